@@ -1,0 +1,41 @@
+#pragma once
+
+#include "calc/Calc.h"
+
+namespace toko::bench {
+
+// The heaviest project a user can build: 30 rows, most of them line controllers with a
+// full list of 40 addressable types, the rest panels with loop currents and user devices,
+// all at the largest quantity, so every supply search runs through all capacities.
+inline Workspace heaviestWorkspace()
+{
+    Workspace ws;
+    Project &p = ws.project;
+    p.settings.standbyTimeIndex = 17;
+    p.settings.alarmTimeIndex = 6;
+    p.settings.extraLoadStandby = 3000;
+    p.settings.extraLoadAlarm = 3000;
+    for (int i = 0; i < 24; ++i) {
+        const AddOutcome added = addDevice(p, i % 2 ? 45 : 46, 20);
+        SelectedDevice &row = p.selection.rows[static_cast<std::size_t>(added.row)];
+        row.lineCount = 40;
+        for (int j = 0; j < 40; ++j) {
+            row.lineDeviceType[static_cast<std::size_t>(j)] = (i + j) % 58;
+            row.lineDeviceQty[static_cast<std::size_t>(j)] = 3;
+        }
+    }
+    for (int index : {15, 19, 20}) {
+        const AddOutcome added = addDevice(p, index, 20);
+        p.selection.rows[static_cast<std::size_t>(added.row)].loopCurrent = 12.0;
+        p.selection.rows[static_cast<std::size_t>(added.row)].relayIndex = index == 20 ? 2 : 0;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const AddOutcome added = addDevice(p, 84, 20);
+        p.selection.rows[static_cast<std::size_t>(added.row)].userStandby12V = 1234 + i;
+        p.selection.rows[static_cast<std::size_t>(added.row)].userAlarm12V = 2345 + i;
+    }
+    refreshAllRows(p);
+    return ws;
+}
+
+} // namespace toko::bench

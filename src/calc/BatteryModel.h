@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace toko {
+
+inline constexpr int DischargeRateCount = 6;
+
+// Remaining usable capacity by service life, percent; indexed by serviceLifeIndex.
+inline constexpr std::array<std::uint8_t, 6> ServiceLifePercent{100, 95, 90, 85, 78, 73};
+// Discharge rates (current / nominal capacity, 1/h) at which availability is tabulated.
+inline constexpr std::array<double, DischargeRateCount> DischargeRateGrid{0.05, 0.1, 0.2, 1, 2, 3};
+// Available fraction of the nominal capacity: rows by temperatureIndex (-10 °C … +40 °C).
+extern const std::array<std::array<double, DischargeRateCount>, 11> CapacityAvailability;
+
+// K: the service-life percent × 0.01, held in single precision.
+float batteryFactorK(int serviceLifeIndex);
+
+// Available fraction at a temperature row and a discharge rate, interpolated linearly
+// between grid points and held at the grid's ends.
+double availabilityFactor(int temperatureIndex, double rate);
+
+} // namespace toko

@@ -1,0 +1,128 @@
+#pragma once
+
+// The power budget of one power group: totals, minimum battery capacity, the listing of
+// suitable supplies and the figures of a chosen supply. Everything a window or a report
+// shows of a calculation is held here as text, so both show exactly the same.
+
+#include "calc/BatteryModel.h"
+#include "model/Project.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+
+namespace toko {
+
+inline constexpr int StandardCapacityCount = 9;
+// Battery capacities the search tries, Ah, in this order; no supply holds 500 Ah.
+inline constexpr std::array<double, StandardCapacityCount> StandardCapacities{4.5, 7, 17, 26, 40, 51, 52, 80, 500};
+
+inline constexpr int ResultRowCount = 6;
+inline constexpr int SupplyListRowCount = 25;
+
+enum ResultRow {
+    TotalCurrentRow = 0,
+    MinCapacityRow = 1, // one value cell spanning both columns: the standby text
+    EquipmentHeatRow = 2,
+    SupplyHeatRow = 3,
+    TotalHeatRow = 4,
+    MainsPowerRow = 5,
+};
+
+QStringView resultCaption(int row);
+QStringView normalListingCaption();
+QStringView recommendationCaption();
+
+// What the required-capacity formula reads of the project.
+struct BatteryConditions {
+    double standbyHours = 0.0;
+    double alarmHours = 0.0;
+    float batteryFactorK = 1.0f;
+    int temperatureIndex = 7;
+};
+
+BatteryConditions batteryConditionsOf(const ProjectSettings &settings);
+
+// Capacity needed to carry Is for Ts hours, then Ia for Ta hours, judged against nominal C.
+double requiredCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent,
+                        double nominalCapacity);
+
+struct CapacitySearch {
+    int position = -1;             // in StandardCapacities; -1: none suffices
+    double lastRequired = 0.0;     // the requiredCapacity computed last
+};
+CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent);
+
+struct BudgetResult {
+    double voltage = 0.0;
+    double standbyHours = 0.0;
+    double alarmHours = 0.0;
+    double standbyCurrent = 0.0;
+    double alarmCurrent = 0.0;
+    double standbyPower = 0.0;
+    double alarmPower = 0.0;
+    double minBatteryCapacity = 0.0;
+    double supplyHeatStandby = 0.0;
+    double supplyHeatAlarm = 0.0;
+    double totalHeatStandby = 0.0;
+    double totalHeatAlarm = 0.0;
+    double mainsPowerStandby = 0.0;
+    double mainsPowerAlarm = 0.0;
+};
+
+struct ResultRowTexts {
+    QString standby;
+    QString alarm;
+    bool operator==(const ResultRowTexts &) const = default;
+};
+
+// One line of the supply listing, as shown.
+struct SupplyListRow {
+    int supplyIndex = -1; // in the active supply table; -1: the row lists nothing
+    int boxIndex = 0;     // battery box listed with the supply, -1 for the supply alone
+    bool choiceVisible = false;
+    bool choiceChecked = false;
+    QString supplyLink;
+    QString plusText;
+    QString boxLink;
+    QString outputCell;
+    QString capacityCell;
+    QString interfaceCell;
+    QString supplyUrl;
+    QString boxUrl;
+    bool operator==(const SupplyListRow &) const = default;
+};
+
+struct BudgetDisplay {
+    std::array<ResultRowTexts, ResultRowCount> results;
+    QString caption = normalListingCaption().toString();
+    bool captionIsRecommendation = false; // drawn in red
+    std::array<SupplyListRow, SupplyListRowCount> listing;
+    int scannedRowCount = 0; // size of the supply table of the last calculation with rows
+    int chosenRow = -1;
+    bool operator==(const BudgetDisplay &) const = default;
+};
+
+// The project with the figures and texts of its last calculation.
+struct Workspace {
+    Project project;
+    BudgetResult result;
+    BudgetDisplay display;
+};
+
+// Empties the result cells and the listing.
+void ClearResults(Workspace &workspace);
+// Full mode: totals, equipment power and the listing; refresh mode: totals, capacity and caption.
+void CalculateBudget(Workspace &workspace, bool fullMode);
+// Fills supplyIndex / boxIndex of the listing rows in listing order.
+void AssessSupplies(Workspace &workspace);
+void UpdateMinimumCapacity(Workspace &workspace, int listingPosition);
+void ShowListing(Workspace &workspace);
+void ShowListingCaption(Workspace &workspace);
+// The user picked listing row k: heat, total heat, mains power and capacity for that supply.
+void ChooseSupply(Workspace &workspace, int listingPosition);
+
+// Number of listed supplies (rows with a supply, from the top).
+int listedSupplyCount(const BudgetDisplay &display);
+
+} // namespace toko

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace toko {
+
+// Every number the program shows goes through here, so that all texts round alike:
+// the double's exact binary value is rounded to at most 4 significant digits and at most
+// `decimals` decimals, half away from zero, then printed with exactly `decimals` decimals
+// and the given decimal separator.
+//
+// Values whose rounded magnitude reaches 10000 are printed in exponential form instead:
+// a mantissa with 4 significant digits, then "E", a sign and at least two exponent digits,
+// for example 12345.6 -> "1,235E+04". Non-finite values print as "NaN", "INF" or "-INF".
+QString formatFixed(double value, int decimals, QChar decimalSeparator);
+
+// Per-unit currents of a selection row (A) and the budget's result cells: 3 decimals.
+QString formatCurrent(double amperes, QChar decimalSeparator);
+QString FormatResult(double value, QChar decimalSeparator);
+// Output current and capacity in the supply listing: 1 decimal.
+QString formatListingValue(double value, QChar decimalSeparator);
+// Total current of an addressable line, in mA: 2 decimals.
+QString formatLineTotal(double milliamperes, QChar decimalSeparator);
+// Current of one addressable device, in mA: 3 decimals.
+QString formatLineDeviceCurrent(double milliamperes, QChar decimalSeparator);
+
+// Reads a number written by formatFixed back (fixed form only). Nothing else is accepted:
+// no blanks, no other separator, no exponent.
+std::optional<double> parseFixed(QStringView text, QChar decimalSeparator);
+
+// The decimal separator of the system locale, as the programs use it.
+QChar systemDecimalSeparator();
+
+} // namespace toko

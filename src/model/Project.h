@@ -1,0 +1,79 @@
+#pragma once
+
+#include "catalogue/DeviceCatalogue.h"
+#include "model/ProjectSettings.h"
+#include "model/Selection.h"
+
+#include <QChar>
+#include <QString>
+
+namespace toko {
+
+// The project being edited: the selection, its settings and the bits of window state that
+// follow from editing them. The window shows it; the operations below change it.
+struct Project {
+    Selection selection;
+    ProjectSettings settings;
+    QChar decimalSeparator = QLatin1Char(','); // of the shown current texts
+    bool calculationDue = false;               // "Рассчитать" is offered
+
+    bool operator==(const Project &) const = default;
+    int rowCount() const { return static_cast<int>(selection.rows.size()); }
+    bool canSave() const { return !selection.rows.empty(); }
+};
+
+enum class AddResult { Refused = 0, Added = 1, Merged = 2 };
+
+// Why an operation refused; every reason but Silent has a message for the user.
+enum class Refusal { None, Silent, NotFeedable12V, NotFeedable24V, TooManyRows };
+
+struct AddOutcome {
+    AddResult result = AddResult::Refused;
+    int row = -1; // the added or merged row
+    Refusal reason = Refusal::None;
+};
+
+struct CopyOutcome {
+    bool copied = false;
+    int row = -1;
+    Refusal reason = Refusal::None;
+};
+
+// The warning text of a refusal; empty for None and Silent.
+QString refusalMessage(Refusal reason);
+
+// Per-unit currents of a row at 12 or 24 V, in amperes, by its device's parameter kind.
+CurrentPair unitCurrents(const SelectedDevice &row, int voltage);
+
+// Writes the row's unitCurrents at the project's voltage into its shown texts.
+void refreshRow(Project &project, int position);
+void refreshAllRows(Project &project);
+
+AddOutcome addDevice(Project &project, int catalogueIndex, int quantity);
+CopyOutcome copyRow(Project &project, int position);
+void removeRow(Project &project, int position);
+void clearSelection(Project &project);
+
+// Voltage switch in two steps, so the caller can ask the user between them:
+// the first row that the target voltage cannot feed (-1: none, nothing to ask) ...
+int firstUnfeedableRow(const Project &project, int targetVoltage);
+QString voltageSwitchQuestion(int targetVoltage);
+// ... then the switch itself: unfeedable rows go, the others show the new voltage's currents.
+void applyVoltage(Project &project, int targetVoltage);
+
+// Setting changes made in the window; each offers the full calculation when rows exist.
+void setQuantity(Project &project, int position, int quantity);
+void setStandbyTimeIndex(Project &project, int index);
+void setAlarmTimeIndex(Project &project, int index);
+void setExtraLoadStandby(Project &project, int milliamperes);
+void setExtraLoadAlarm(Project &project, int milliamperes);
+void markCalculationDue(Project &project);
+
+// The whole-mA value of an additional-load text: digits only count, empty reads 0,
+// anything above 3000 reads 3000.
+int extraLoadFromText(QStringView text);
+
+int firstFocusedRow(const Project &project);
+int clampQuantity(int quantity);
+
+} // namespace toko
