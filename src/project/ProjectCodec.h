@@ -1,0 +1,45 @@
+#pragma once
+
+// The .cnfg project file: a flat run of little-endian binary64 values (version tag, row count,
+// settings, one record per row) closed by a check value, the running sum of all values before it.
+
+#include "model/Project.h"
+#include "update/Version.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace toko {
+
+enum class ProjectFileStatus {
+    Ok,
+    Busy,           // cannot be opened, or another program holds it locked
+    BadCheckValue,  // the check value does not match (or the file has none)
+    OtherVersion,   // written by a program with another version tag
+    Damaged,        // the check value matches but the content does not make a project
+    SaveFailed,
+};
+
+// The text the user is shown for a status; for Ok the success text of opening.
+QString projectFileMessage(ProjectFileStatus status);
+
+// A file carries major + minor of the product version; rows refer to catalogue positions,
+// which only a program of the same tag reads alike.
+double projectVersionTag(const VersionNumber &version);
+
+QByteArray encodeProject(const Project &project, double versionTag);
+
+struct DecodedProject {
+    ProjectFileStatus status = ProjectFileStatus::Damaged;
+    Project project; // complete only when status is Ok
+};
+
+// Builds a new project from file bytes. Battery conditions and the decimal separator are not
+// stored in files; the new project takes them from `current`. Nothing is read outside `data`.
+DecodedProject decodeProject(QByteArrayView data, double versionTag, const Project &current);
+
+// Number of values a project takes in a file, check value included.
+qsizetype encodedValueCount(const Project &project);
+
+} // namespace toko
