@@ -1,0 +1,22 @@
+#pragma once
+
+// Small pieces every dialog of the program is built from.
+
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace toko {
+
+// A fixed-size window with a title bar and only the system menu (close box).
+void setFixedDialogFrame(QDialog &dialog);
+// A fixed-size window with a title bar and no buttons on it.
+void setBareDialogFrame(QDialog &dialog);
+
+QLabel *boldLabel(const QString &text, const QString &objectName, QWidget *parent);
+QPushButton *dialogButton(const QString &text, const QString &objectName, QWidget *parent);
+
+} // namespace toko

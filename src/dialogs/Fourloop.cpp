@@ -1,0 +1,112 @@
+#include "dialogs/Fourloop.h"
+
+#include "dialogs/DialogParts.h"
+#include "dialogs/LoopField.h"
+#include "dialogs/UiScale.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace toko {
+namespace {
+
+constexpr int RelayChoices = 3;
+
+// Items of the relay list drawn at the window's item height.
+class ItemHeightDelegate : public QStyledItemDelegate {
+public:
+    ItemHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
+} // namespace
+
+TFormFourloop::TFormFourloop(Project &project, QWidget *owner)
+    : QDialog(owner)
+    , m_project(project)
+    , m_row(project.selection.editedRow)
+{
+    setObjectName(QStringLiteral("FormFourloop"));
+    setWindowTitle(QStringLiteral("Выберите параметры прибора"));
+    setFixedDialogFrame(*this);
+
+    const SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
+
+    auto *label1 = boldLabel(QStringLiteral("Общий ток потребления "), QStringLiteral("Label1"), this);
+    auto *label4 = boldLabel(QStringLiteral("датчиков от ШС"), QStringLiteral("Label4"), this);
+    auto *label5 = boldLabel(QStringLiteral("="), QStringLiteral("Label5"), this);
+    m_loadShS = createLoopField(this);
+    auto *label2 = boldLabel(QStringLiteral("мА"), QStringLiteral("Label2"), this);
+    label2->setBuddy(m_loadShS);
+    auto *label3 = boldLabel(QStringLiteral("Количество включенных реле ="), QStringLiteral("Label3"), this);
+    m_numK = new QComboBox(this);
+    m_numK->setObjectName(QStringLiteral("Num_K"));
+    m_numK->setAccessibleName(QStringLiteral("Количество включенных реле"));
+    m_numK->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    m_numK->setItemDelegate(new ItemHeightDelegate(scaled(16), m_numK));
+    m_numK->setFixedWidth(scaled(57));
+    label3->setBuddy(m_numK);
+    m_btnOK = dialogButton(QStringLiteral("OK"), QStringLiteral("BtnOK"), this);
+
+    // Two lines of caption, then "=" and the field on the second; the relay count below.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(scaled(6));
+    grid->setVerticalSpacing(scaled(8));
+    auto *caption = new QVBoxLayout;
+    caption->setSpacing(0);
+    caption->addWidget(label1);
+    caption->addWidget(label4);
+    auto *value = new QHBoxLayout;
+    value->setSpacing(scaled(6));
+    value->addWidget(label5);
+    value->addWidget(m_loadShS);
+    value->addWidget(label2);
+    value->addStretch();
+    grid->addLayout(caption, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addLayout(value, 0, 1, Qt::AlignBottom);
+    grid->addWidget(label3, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(m_numK, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(scaled(16), scaled(12), scaled(16), scaled(12));
+    layout->addLayout(grid);
+    layout->addSpacing(scaled(10));
+    layout->addWidget(m_btnOK, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_loadShS, &QLineEdit::textChanged, this, &TFormFourloop::LoadShSChange);
+    connect(m_btnOK, &QPushButton::clicked, this, &TFormFourloop::BtnOKClick);
+    m_loadShS->setValue(loopCurrentDigits(row.loopCurrent));
+    m_numK->setCurrentIndex(std::clamp(row.relayIndex, 0, RelayChoices - 1));
+    m_loadShS->setFocus();
+}
+
+void TFormFourloop::LoadShSChange()
+{
+    if (m_loadShS->value() > FourLoopLimit)
+        m_loadShS->setValue(FourLoopLimit);
+}
+
+void TFormFourloop::BtnOKClick()
+{
+    SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
+    row.loopCurrent = m_loadShS->value() * 0.01;
+    row.relayIndex = m_numK->currentIndex();
+    m_project.calculationDue = true;
+    m_project.selection.rowChanged = true;
+    accept();
+}
+
+} // namespace toko

@@ -1,0 +1,627 @@
+#include "dialogs/Remiz.h"
+
+#include "catalogue/AddressableCatalogue.h"
+#include "dialogs/DialogParts.h"
+#include "dialogs/UiScale.h"
+#include "model/NumberFormat.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace toko {
+namespace {
+
+constexpr int VisibleListItems = 6;
+constexpr int VisibleLines = 6;
+constexpr int WheelStepPixels = 4;
+const QColor FocusShade(228, 228, 228);
+
+int lineHeight()
+{
+    return scaled(22);
+}
+int quantityWidth()
+{
+    return scaled(48);
+}
+int currentWidth()
+{
+    return scaled(64);
+}
+
+// A bevelled caption strip.
+QLabel *captionPanel(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *panel = new QLabel(text, parent);
+    panel->setObjectName(objectName);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFixedHeight(scaled(21));
+    QFont bold = panel->font();
+    bold.setBold(true);
+    panel->setFont(bold);
+    return panel;
+}
+
+QLineEdit *readOnlyEdit(const QString &objectName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+// Glyphs of the add and delete buttons: a green plus and a red minus.
+QIcon signGlyph(bool plus)
+{
+    const int size = scaled(16);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = plus ? QColor(0, 140, 0) : QColor(200, 0, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const double bar = size * 0.2;
+    const double inset = size * 0.15;
+    painter.drawRect(QRectF(inset, (size - bar) / 2, size - 2 * inset, bar));
+    if (plus)
+        painter.drawRect(QRectF((size - bar) / 2, inset, bar, size - 2 * inset));
+    return QIcon(pixmap);
+}
+
+QToolButton *flatButton(bool plus, const QString &objectName, const QString &hint, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus); // the focused entry stays focused for "delete"
+    button->setIcon(signGlyph(plus));
+    button->setIconSize(QSize(scaled(16), scaled(16)));
+    button->setFixedSize(scaled(21), scaled(19));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    return button;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+QString lineDeviceLimitMessage()
+{
+    return QStringLiteral("Превышено допустимое количество приборов подключаемых к ШАП! ")
+        + QStringLiteral("Количество подключенных устройств не должно превышать ") + QString::number(LineDeviceLimit)
+        + QStringLiteral("!");
+}
+
+QString lineCurrentLimitMessage(QChar decimalSeparator)
+{
+    return QStringLiteral("Превышен допустимый суммарный ток приборов подключенных к ШАП! ")
+        + QStringLiteral("Суммарный ток потребления подключенных устройств не должен превышать ")
+        + formatFixed(LineCurrentLimit * 1000.0, 1, decimalSeparator) + QStringLiteral(" мА!");
+}
+
+QString lineTypeLimitMessage()
+{
+    return QStringLiteral("Превышено максимально возможное количество типов адресных устройств!");
+}
+
+TFormRemiz::TFormRemiz(Project &project, Messages &messages, QWidget *owner)
+    : QDialog(owner)
+    , m_project(project)
+    , m_messages(messages)
+    , m_row(project.selection.editedRow)
+{
+    setObjectName(QStringLiteral("FormRemiz"));
+    setWindowTitle(QStringLiteral("Выбирете устройства подключенные к \"Ремиз\""));
+    setFixedDialogFrame(*this);
+    buildLayout();
+
+    const SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
+    const int stored = std::clamp(row.lineCount, 0, MaxLineEntries);
+    for (int i = 0; i < stored; ++i) {
+        const int type = row.lineDeviceType[static_cast<std::size_t>(i)];
+        if (isValidAddressablePosition(type)) // a damaged file may name no device
+            SpisokAU_Add(type, row.lineDeviceQty[static_cast<std::size_t>(i)]);
+    }
+    UpdateLineTotals();
+}
+
+TFormRemiz::~TFormRemiz()
+{
+    // The lines go with the dialog; their focus-out must not reach a half-destroyed dialog.
+    for (LineEntry &entry : m_entries) {
+        entry.name->removeEventFilter(this);
+        entry.quantity->removeEventFilter(this);
+        entry.current->removeEventFilter(this);
+    }
+    m_entries.clear();
+}
+
+void TFormRemiz::buildLayout()
+{
+    auto *capSpisokAU = captionPanel(QStringLiteral("Список адресных устройств"), QStringLiteral("CapSpisokAU"), this);
+    m_spisokAU = new QListWidget(this);
+    m_spisokAU->setObjectName(QStringLiteral("SpisokAU"));
+    m_spisokAU->setAccessibleName(QStringLiteral("Список адресных устройств"));
+    for (int i = 0; i < AddressableDeviceCount; ++i)
+        m_spisokAU->addItem(addressableDevice(i).name.toString());
+    m_spisokAU->setFixedHeight(m_spisokAU->sizeHintForRow(0) * VisibleListItems + 2 * m_spisokAU->frameWidth());
+    m_spisokAU->installEventFilter(this);
+    connect(m_spisokAU, &QListWidget::itemDoubleClicked, this, &TFormRemiz::SpisokAUDblClick);
+
+    auto *capSelectAU = new QFrame(this);
+    capSelectAU->setObjectName(QStringLiteral("CapSelectAU"));
+    capSelectAU->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    capSelectAU->setFixedHeight(scaled(23));
+    auto *capSelectText = new QLabel(QStringLiteral("Выбранные адресные устройства"), capSelectAU);
+    QFont bold = capSelectText->font();
+    bold.setBold(true);
+    capSelectText->setFont(bold);
+    capSelectText->setAlignment(Qt::AlignCenter);
+    m_swAdd = flatButton(true, QStringLiteral("SwAdd"), QStringLiteral("Добавить прибор"), capSelectAU);
+    m_swDel = flatButton(false, QStringLiteral("SwDel"), QStringLiteral("Удалить прибор"), capSelectAU);
+    auto *capSelectLayout = new QHBoxLayout(capSelectAU);
+    capSelectLayout->setContentsMargins(scaled(2), 0, scaled(2), 0);
+    capSelectLayout->setSpacing(scaled(2));
+    capSelectLayout->addWidget(m_swAdd);
+    capSelectLayout->addWidget(m_swDel);
+    capSelectLayout->addWidget(capSelectText, 1);
+    capSelectLayout->addSpacing(2 * scaled(21) + scaled(2));
+    connect(m_swAdd, &QToolButton::clicked, this, &TFormRemiz::SpisokAUDblClick);
+    connect(m_swDel, &QToolButton::clicked, this, &TFormRemiz::SwDelClick);
+
+    m_panelSelectAU = new QScrollArea(this);
+    m_panelSelectAU->setObjectName(QStringLiteral("PanelSelectAU"));
+    m_panelSelectAU->setAccessibleName(QStringLiteral("Выбранные адресные устройства"));
+    m_panelSelectAU->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_panelSelectAU->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panelSelectAU->setWidgetResizable(false);
+    QPalette white = m_panelSelectAU->viewport()->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_panelSelectAU->viewport()->setPalette(white);
+    m_panelSelectAU->viewport()->setAutoFillBackground(true);
+    m_lines = new QWidget;
+    m_lines->setObjectName(QStringLiteral("SelectedLines"));
+    m_lines->setPalette(white);
+    m_lines->setAutoFillBackground(true);
+    m_panelSelectAU->setWidget(m_lines);
+    m_panelSelectAU->setFixedHeight(lineHeight() * VisibleLines + 2 * m_panelSelectAU->frameWidth());
+    m_panelSelectAU->viewport()->installEventFilter(this);
+
+    auto header = [this](const QString &text, const QString &name) {
+        auto *panel = new QLabel(text, this);
+        panel->setObjectName(name);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFixedHeight(scaled(19));
+        return panel;
+    };
+    auto *selNameAU = header(QStringLiteral("Наименование"), QStringLiteral("SelNameAU"));
+    auto *selNumberAU = header(QStringLiteral("Кол."), QStringLiteral("SelNumberAU"));
+    auto *selIAU = header(QStringLiteral("Ток, мА"), QStringLiteral("SelIAU"));
+    selNumberAU->setFixedWidth(quantityWidth());
+    // The current column's header also spans the scroll bar beside it.
+    selIAU->setFixedWidth(currentWidth() + m_panelSelectAU->verticalScrollBar()->sizeHint().width()
+                          + m_panelSelectAU->frameWidth());
+    auto *headers = new QHBoxLayout;
+    headers->setSpacing(0);
+    headers->addWidget(selNameAU, 1);
+    headers->addWidget(selNumberAU);
+    headers->addWidget(selIAU);
+
+    auto *capCalc = captionPanel(QStringLiteral("Рассчитанные параметры"), QStringLiteral("CapCalc"), this);
+    m_capSumSHS = readOnlyEdit(QStringLiteral("CapSumSHS"), this);
+    m_capSumSHS->setText(QStringLiteral("Общее количество устройств подключенных к ШАП = "));
+    m_sumSHS = readOnlyEdit(QStringLiteral("SumSHS"), this);
+    m_sumSHS->setAccessibleName(QStringLiteral("Общее количество устройств подключенных к ШАП"));
+    m_capISumSHS = readOnlyEdit(QStringLiteral("CapISumSHS"), this);
+    m_capISumSHS->setText(QStringLiteral("Суммарный ток потребления по ШАП = "));
+    m_iSumSHS = readOnlyEdit(QStringLiteral("ISumSHS"), this);
+    m_iSumSHS->setAccessibleName(QStringLiteral("Суммарный ток потребления по ШАП"));
+    for (QLineEdit *caption : {m_capSumSHS, m_capISumSHS}) {
+        caption->setFrame(false);
+        caption->setFocusPolicy(Qt::NoFocus);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QPalette flat = caption->palette();
+        flat.setColor(QPalette::Base, flat.color(QPalette::Window));
+        caption->setPalette(flat);
+        caption->setAccessibleName(caption->text().trimmed());
+    }
+    for (QLineEdit *total : {m_sumSHS, m_iSumSHS}) {
+        total->setAlignment(Qt::AlignCenter);
+        total->setFixedWidth(scaled(80));
+        QFont boldTotal = total->font();
+        boldTotal.setBold(true);
+        total->setFont(boldTotal);
+    }
+    auto *totals = new QGridLayout;
+    totals->setHorizontalSpacing(scaled(4));
+    totals->setVerticalSpacing(scaled(4));
+    totals->addWidget(m_capSumSHS, 0, 0);
+    totals->addWidget(m_sumSHS, 0, 1);
+    totals->addWidget(m_capISumSHS, 1, 0);
+    totals->addWidget(m_iSumSHS, 1, 1);
+
+    m_btnOK = dialogButton(QStringLiteral("OK"), QStringLiteral("BtnOK"), this);
+    m_btnCancel = dialogButton(QStringLiteral("Отмена"), QStringLiteral("BtnCancel"), this);
+    m_btnOK->setAutoDefault(false); // Enter in the device list adds a device, it does not close
+    m_btnCancel->setAutoDefault(false);
+    connect(m_btnOK, &QPushButton::clicked, this, &TFormRemiz::BtnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TFormRemiz::BtnCancelClick);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(scaled(12));
+    buttons->addStretch();
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+    buttons->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));
+    layout->setSpacing(scaled(2));
+    layout->addWidget(capSpisokAU);
+    layout->addWidget(m_spisokAU);
+    layout->addSpacing(scaled(4));
+    layout->addWidget(capSelectAU);
+    layout->addLayout(headers);
+    layout->addWidget(m_panelSelectAU);
+    layout->addSpacing(scaled(4));
+    layout->addWidget(capCalc);
+    layout->addLayout(totals);
+    layout->addSpacing(scaled(8));
+    layout->addLayout(buttons);
+    layout->addStretch(1); // a taller window keeps its controls at the top
+
+    // Laid out at the set width now, so the placement can read where "OK" lies.
+    resize(scaled(421), layout->minimumSize().height());
+    layout->activate();
+}
+
+int TFormRemiz::entryType(int position) const
+{
+    return m_entries.at(static_cast<std::size_t>(position)).deviceType;
+}
+
+QLineEdit *TFormRemiz::nameCell(int position) const
+{
+    return m_entries.at(static_cast<std::size_t>(position)).name;
+}
+
+QSpinBox *TFormRemiz::quantityBox(int position) const
+{
+    return m_entries.at(static_cast<std::size_t>(position)).quantity;
+}
+
+QLineEdit *TFormRemiz::currentCell(int position) const
+{
+    return m_entries.at(static_cast<std::size_t>(position)).current;
+}
+
+bool TFormRemiz::isFocusedEntry(int position) const
+{
+    return m_entries.at(static_cast<std::size_t>(position)).focused;
+}
+
+bool TFormRemiz::SpisokAU_Add(int deviceType, int quantity)
+{
+    if (!isValidAddressablePosition(deviceType))
+        return false;
+    for (LineEntry &entry : m_entries) {
+        if (entry.deviceType == deviceType) {
+            // The spin box holds the sum within 1 … 127.
+            entry.quantity->setValue(std::clamp(entry.quantity->value() + quantity, 1, MaxLineQuantity));
+            UpdateLineTotals();
+            return true;
+        }
+    }
+    // The row keeps at most 40 types, so a 41st never enters the list.
+    if (entryCount() >= MaxLineEntries) {
+        m_messages.show(notice(lineTypeLimitMessage(), MessageIcon::Warning));
+        return false;
+    }
+    appendLine(deviceType, quantity);
+    updateScrollRange();
+    scrollToEnd();
+    UpdateLineTotals();
+    return true;
+}
+
+void TFormRemiz::appendLine(int deviceType, int quantity)
+{
+    const int position = entryCount();
+    const AddressableDevice &device = addressableDevice(deviceType);
+    LineEntry entry;
+    entry.deviceType = deviceType;
+
+    entry.name = new QLineEdit(device.name.toString(), m_lines);
+    entry.name->setReadOnly(true);
+    entry.name->setAccessibleName(QStringLiteral("Наименование"));
+    entry.name->setCursorPosition(0);
+
+    entry.quantity = new QSpinBox(m_lines);
+    entry.quantity->setRange(1, MaxLineQuantity);
+    entry.quantity->setAccessibleName(QStringLiteral("Количество"));
+    entry.quantity->setValue(std::clamp(quantity, 1, MaxLineQuantity));
+    entry.quantity->setAlignment(Qt::AlignCenter);
+
+    entry.current = new QLineEdit(formatLineDeviceCurrent(device.current * 1000.0, m_project.decimalSeparator), m_lines);
+    entry.current->setReadOnly(true);
+    entry.current->setAlignment(Qt::AlignCenter);
+    entry.current->setAccessibleName(QStringLiteral("Ток, мА"));
+
+    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
+                             static_cast<QWidget *>(entry.current)}) {
+        control->setProperty("tag", position);
+        control->installEventFilter(this);
+    }
+    connect(entry.quantity, &QSpinBox::textChanged, this, &TFormRemiz::SpinEditChange);
+
+    m_entries.push_back(entry);
+    paintEntry(m_entries.back(), false);
+    placeLines();
+    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
+                             static_cast<QWidget *>(entry.current)})
+        control->show();
+}
+
+void TFormRemiz::destroyLine(LineEntry &entry)
+{
+    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
+                             static_cast<QWidget *>(entry.current)}) {
+        control->removeEventFilter(this);
+        delete control;
+    }
+}
+
+LineCheck TFormRemiz::UpdateLineTotals()
+{
+    int count = 0;
+    double current = 0.0;
+    for (const LineEntry &entry : m_entries) {
+        const int quantity = entry.quantity->value();
+        count += quantity;
+        current = current + quantity * addressableDevice(entry.deviceType).current;
+    }
+    m_lineDeviceCount = count;
+    m_lineCurrentTotal = current;
+
+    m_sumSHS->setText(QString::number(count));
+    m_iSumSHS->setText(formatLineTotal(current * 1000.0, m_project.decimalSeparator) + QStringLiteral(" мА"));
+
+    const bool tooMuchCurrent = current > LineCurrentLimit;
+    const bool tooManyDevices = count > LineDeviceLimit;
+    setTextColour(m_capISumSHS, tooMuchCurrent ? Qt::red : Qt::black);
+    setTextColour(m_iSumSHS, tooMuchCurrent ? Qt::red : Qt::black);
+    setTextColour(m_capSumSHS, tooManyDevices ? Qt::red : Qt::black);
+    setTextColour(m_sumSHS, tooManyDevices ? Qt::red : Qt::black);
+    if (tooManyDevices)
+        return LineCheck::TooManyDevices;
+    if (tooMuchCurrent)
+        return LineCheck::TooMuchCurrent;
+    return LineCheck::Within;
+}
+
+void TFormRemiz::SpisokAUDblClick()
+{
+    QListWidgetItem *item = m_spisokAU->currentItem();
+    if (item == nullptr || !item->isSelected())
+        return;
+    SpisokAU_Add(m_spisokAU->row(item), 1);
+}
+
+void TFormRemiz::SwDelClick()
+{
+    const auto focused = std::find_if(m_entries.begin(), m_entries.end(), [](const LineEntry &e) { return e.focused; });
+    if (focused == m_entries.end())
+        return;
+    // Later entries move up one line; the lines stay where they are and the last one goes.
+    for (auto it = focused; it + 1 != m_entries.end(); ++it) {
+        const LineEntry &next = *(it + 1);
+        it->deviceType = next.deviceType;
+        it->name->setText(next.name->text());
+        it->name->setCursorPosition(0);
+        it->quantity->setValue(next.quantity->value());
+        it->current->setText(next.current->text());
+    }
+    LineEntry &last = m_entries.back();
+    if (last.focused)
+        m_spisokAU->setFocus(Qt::OtherFocusReason); // its controls go; the focus must not go with them
+    destroyLine(last);
+    m_entries.pop_back();
+    placeLines();
+    updateScrollRange();
+    UpdateLineTotals();
+}
+
+void TFormRemiz::SpinEditChange()
+{
+    auto *box = qobject_cast<QSpinBox *>(sender());
+    if (box != nullptr && box->cleanText().isEmpty())
+        box->setValue(1);
+    UpdateLineTotals();
+}
+
+void TFormRemiz::BtnOKClick()
+{
+    switch (UpdateLineTotals()) {
+    case LineCheck::TooManyDevices:
+        m_messages.show(notice(lineDeviceLimitMessage(), MessageIcon::Warning));
+        return;
+    case LineCheck::TooMuchCurrent:
+        m_messages.show(notice(lineCurrentLimitMessage(m_project.decimalSeparator), MessageIcon::Warning));
+        return;
+    case LineCheck::Within:
+        break;
+    }
+    SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
+    const int count = std::min(entryCount(), MaxLineEntries);
+    for (int i = 0; i < MaxLineEntries; ++i) {
+        const bool used = i < count;
+        const auto at = static_cast<std::size_t>(i);
+        row.lineDeviceType[at] = used ? m_entries[at].deviceType : 0;
+        row.lineDeviceQty[at] = used ? m_entries[at].quantity->value() : 0;
+    }
+    row.lineCount = count;
+    m_project.calculationDue = true;
+    m_project.selection.rowChanged = true;
+    accept();
+}
+
+void TFormRemiz::BtnCancelClick()
+{
+    reject();
+}
+
+int TFormRemiz::entryOf(const QObject *control) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const LineEntry &e = m_entries[i];
+        if (control == e.name || control == e.quantity || control == e.current)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TFormRemiz::EnterSelPriborAU(int position)
+{
+    LineEntry &entry = m_entries.at(static_cast<std::size_t>(position));
+    paintEntry(entry, true);
+    entry.focused = true;
+}
+
+void TFormRemiz::ExitSelPriborAU(int position)
+{
+    LineEntry &entry = m_entries.at(static_cast<std::size_t>(position));
+    paintEntry(entry, false);
+    entry.focused = false;
+    UpdateLineTotals();
+}
+
+void TFormRemiz::paintEntry(const LineEntry &entry, bool highlighted)
+{
+    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
+                             static_cast<QWidget *>(entry.current)}) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Base, highlighted ? FocusShade : QColor(Qt::white));
+        palette.setColor(QPalette::Text, Qt::black);
+        control->setPalette(palette);
+    }
+}
+
+bool TFormRemiz::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_spisokAU && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SpisokAUDblClick();
+            return true;
+        }
+    }
+    if (watched == m_panelSelectAU->viewport()) {
+        if (type == QEvent::Resize)
+            placeLines();
+        if (type == QEvent::Wheel) {
+            m_wheelRemainder += static_cast<QWheelEvent *>(event)->angleDelta().y();
+            const int steps = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+            m_wheelRemainder -= steps * QWheelEvent::DefaultDeltasPerStep;
+            scrollBy(-steps * WheelStepPixels);
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    const int position = entryOf(watched);
+    if (position < 0)
+        return QDialog::eventFilter(watched, event);
+    switch (type) {
+    case QEvent::FocusIn:
+        EnterSelPriborAU(position);
+        break;
+    case QEvent::FocusOut:
+        ExitSelPriborAU(position);
+        break;
+    case QEvent::Wheel:
+        // A quantity changes by the wheel only while it is being edited; otherwise the list scrolls.
+        if (!static_cast<QWidget *>(watched)->hasFocus()) {
+            QCoreApplication::sendEvent(m_panelSelectAU->viewport(), event);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormRemiz::placeLines()
+{
+    const int width = m_panelSelectAU->viewport()->width();
+    const int height = lineHeight();
+    const int nameWidth = std::max(width - quantityWidth() - currentWidth(), scaled(40));
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const int top = static_cast<int>(i) * height;
+        m_entries[i].name->setGeometry(0, top, nameWidth, height);
+        m_entries[i].quantity->setGeometry(nameWidth, top, quantityWidth(), height);
+        m_entries[i].current->setGeometry(nameWidth + quantityWidth(), top, currentWidth(), height);
+    }
+    m_lines->resize(nameWidth + quantityWidth() + currentWidth(), m_lines->height());
+    updateScrollRange();
+}
+
+void TFormRemiz::updateScrollRange()
+{
+    // The list scrolls over its lines, never less than the visible height.
+    const int client = m_panelSelectAU->viewport()->height();
+    const int lines = lineHeight() * entryCount();
+    m_lines->resize(m_lines->width(), std::max(client, lines));
+}
+
+void TFormRemiz::scrollToEnd()
+{
+    QScrollBar *bar = m_panelSelectAU->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TFormRemiz::scrollBy(int pixels)
+{
+    QScrollBar *bar = m_panelSelectAU->verticalScrollBar();
+    bar->setValue(bar->value() + pixels);
+}
+
+void TFormRemiz::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeLines();
+}
+
+void TFormRemiz::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    placeLines();
+    scrollToEnd();
+}
+
+} // namespace toko
