@@ -1,0 +1,145 @@
+#include "update/UpdateAnswer.h"
+
+#include "model/Messages.h"
+#include "update/UpdateSettings.h"
+
+#include <QXmlStreamReader>
+
+namespace toko {
+namespace {
+
+// Entity text the reader may produce in all; the service has no use for entities at all.
+constexpr int EntityExpansionLimit = 4096;
+
+struct ChildElement {
+    bool present = false;
+    QString text;
+    bool hasCode = false;
+    QString code;
+};
+
+struct ProductElements {
+    ChildElement name, userVersion, error, currentVersion, description, link, fileLink;
+
+    ChildElement *find(QStringView tag)
+    {
+        if (tag == u"name")
+            return &name;
+        if (tag == u"user_ver")
+            return &userVersion;
+        if (tag == u"error")
+            return &error;
+        if (tag == u"curr_ver")
+            return &currentVersion;
+        if (tag == u"descr")
+            return &description;
+        if (tag == u"link")
+            return &link;
+        if (tag == u"link_file")
+            return &fileLink;
+        return nullptr;
+    }
+};
+
+// Reads the first "product" of the document element; false when the document is not
+// well-formed (anywhere, also after "product") or has no "product".
+bool readProduct(const QByteArray &body, ProductElements &product)
+{
+    // One character per byte: the declared encoding is ignored and the UTF-8 texts are decoded
+    // afterwards, each on its own.
+    QXmlStreamReader reader(QString::fromLatin1(body));
+    reader.setNamespaceProcessing(false);
+    reader.setEntityExpansionLimit(EntityExpansionLimit);
+    bool productFound = false;
+    if (reader.readNextStartElement()) {
+        while (reader.readNextStartElement()) {
+            if (productFound || reader.name() != u"product") {
+                reader.skipCurrentElement();
+                continue;
+            }
+            productFound = true;
+            while (reader.readNextStartElement()) {
+                ChildElement *child = product.find(reader.name());
+                if (child == nullptr || child->present) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
+                child->present = true;
+                child->hasCode = reader.attributes().hasAttribute(QStringLiteral("code"));
+                child->code = reader.attributes().value(QStringLiteral("code")).toString();
+                child->text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        }
+    }
+    while (!reader.atEnd() && !reader.hasError())
+        reader.readNext();
+    return productFound && !reader.hasError();
+}
+
+QString utf8Text(const QString &oneCharPerByte)
+{
+    return QString::fromUtf8(oneCharPerByte.toLatin1());
+}
+
+bool newerRelease(const VersionNumber &current, const VersionNumber &user)
+{
+    // The build number does not make a version newer.
+    return VersionNumber{current.major, current.minor, current.release, 0}
+    > VersionNumber{user.major, user.minor, user.release, 0};
+}
+
+} // namespace
+
+QString UpdateCheckResultName(UpdateCheckResult result)
+{
+    switch (result) {
+    case UpdateCheckResult::AccessFailed:
+        return QStringLiteral("AccessFailed");
+    case UpdateCheckResult::AnswerUnreadable:
+        return QStringLiteral("AnswerUnreadable");
+    case UpdateCheckResult::ServiceError:
+        return QStringLiteral("ServiceError");
+    case UpdateCheckResult::UpToDate:
+        return QStringLiteral("UpToDate");
+    case UpdateCheckResult::UpdateAvailable:
+        return QStringLiteral("UpdateAvailable");
+    }
+    return {};
+}
+
+UpdateCheckResult ReadUpdateAnswer(const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer)
+{
+    if (body.size() > MaxUpdateAnswerSize)
+        return UpdateCheckResult::AnswerUnreadable;
+    ProductElements product;
+    if (!readProduct(body, product))
+        return UpdateCheckResult::AnswerUnreadable;
+
+    answer.productName = utf8Text(product.name.text);
+    answer.userVersion = product.userVersion.text;
+    const VersionNumber userVersion = ParseVersion(answer.userVersion);
+    if (answer.productName != ProgramTitle || userVersion != ownVersion)
+        return UpdateCheckResult::AnswerUnreadable;
+
+    if (!product.error.present || !product.error.hasCode)
+        return UpdateCheckResult::AnswerUnreadable;
+    bool converted = false;
+    const uint code = product.error.code.toUInt(&converted);
+    if (!converted || code > 0xFFFFu)
+        return UpdateCheckResult::AnswerUnreadable;
+    if (code != 0) {
+        answer.errorText = utf8Text(product.error.text);
+        return UpdateCheckResult::ServiceError;
+    }
+
+    answer.currentVersion = product.currentVersion.text;
+    answer.description = utf8Text(product.description.text);
+    answer.pageLink = product.link.text;
+    if (newerRelease(ParseVersion(answer.currentVersion), userVersion)) {
+        answer.fileLink = product.fileLink.text;
+        return UpdateCheckResult::UpdateAvailable;
+    }
+    return UpdateCheckResult::UpToDate;
+}
+
+} // namespace toko

@@ -1,0 +1,70 @@
+#include "update/UpdateOutcome.h"
+
+#include "update/UpdateSettings.h"
+
+namespace toko {
+namespace {
+
+Message updateBox(const QString &text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok)
+{
+    return {UpdateServiceCaption, text, icon, buttons, false};
+}
+
+QString offerText(const UpdateAnswer &answer)
+{
+    return QStringLiteral("Доступно обновление программы!\n") + QStringLiteral("Текущая версия: ")
+        + answer.userVersion + QStringLiteral("\n") + QStringLiteral("Новая версия: ") + answer.currentVersion
+        + QStringLiteral("\n") + QStringLiteral("\n") + answer.description + QStringLiteral("\n")
+        + QStringLiteral("\n") + QStringLiteral("Загрузить файл новой версии программы?\n")
+        + QStringLiteral("\"Нет\"- открыть страницу скачивания");
+}
+
+} // namespace
+
+Message UpdateCheckMessage(UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl)
+{
+    switch (result) {
+    case UpdateCheckResult::AccessFailed:
+        return updateBox(QStringLiteral("Ошибка доступа на ") + serviceUrl, MessageIcon::Error);
+    case UpdateCheckResult::AnswerUnreadable:
+        return updateBox(QStringLiteral("Ошибка обработки ответа сервера"), MessageIcon::Error);
+    case UpdateCheckResult::ServiceError:
+        answer.errorText = QStringLiteral("Сервер обновлений сообщил о ошибке: \n") + answer.errorText;
+        return updateBox(answer.errorText, MessageIcon::Error);
+    case UpdateCheckResult::UpToDate:
+        return updateBox(QStringLiteral("Это актуальная версия программы"), MessageIcon::Information);
+    case UpdateCheckResult::UpdateAvailable:
+        return updateBox(offerText(answer), MessageIcon::Question, MessageButtons::YesNoCancel);
+    }
+    return updateBox(QStringLiteral("Ошибка обработки ответа сервера"), MessageIcon::Error);
+}
+
+bool IsWebLink(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+Message LinkRefusedMessage(const QString &link)
+{
+    return updateBox(QStringLiteral("Ошибка доступа на ") + link, MessageIcon::Error);
+}
+
+void PresentUpdateCheck(UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl,
+                        Messages &messages, LinkOpener &opener)
+{
+    const MessageAnswer choice = messages.show(UpdateCheckMessage(result, answer, serviceUrl));
+    if (result != UpdateCheckResult::UpdateAvailable)
+        return;
+    QString link;
+    if (choice == MessageAnswer::Yes)
+        link = answer.fileLink;
+    else if (choice == MessageAnswer::No)
+        link = answer.pageLink;
+    else
+        return;
+    if (!IsWebLink(link) || !opener.openLink(QUrl(link, QUrl::StrictMode)))
+        messages.show(LinkRefusedMessage(link));
+}
+
+} // namespace toko

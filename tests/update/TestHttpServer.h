@@ -1,0 +1,47 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 standing in for the update service (or, reached directly,
+// for a proxy, so that the tests see what a proxy would get). It answers every request the same
+// configured way and records what it got.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace toko::testing {
+
+struct RecordedRequest {
+    QByteArray requestLine;
+    QList<QPair<QByteArray, QByteArray>> headers; // in the order sent
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const; // first value, name case-insensitive
+    int count(const QByteArray &name) const;
+};
+
+struct CannedAnswer {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool silent = false; // read the request and never answer
+    int delayMs = 0;     // answer this much later
+};
+
+class TestHttpServer : public QTcpServer {
+public:
+    explicit TestHttpServer(QObject *parent = nullptr);
+    bool start(); // on a free port of 127.0.0.1
+
+    CannedAnswer answer;
+    QList<RecordedRequest> requests;
+
+private:
+    void onConnection();
+    void onData(QTcpSocket *socket);
+    QMap<QTcpSocket *, QByteArray> m_pending;
+};
+
+} // namespace toko::testing

@@ -1,0 +1,175 @@
+#include "update/UpdateAnswer.h"
+
+#include "update/UpdateSettings.h"
+
+#include "AnswerFixtures.h"
+#include "UpdatePrinters.h"
+#include "common/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace toko;
+using namespace toko::testing;
+
+namespace {
+
+const VersionNumber Own{1, 6, 1, 55};
+
+template <typename Change>
+QByteArray answerWith(Change change)
+{
+    AnswerFields f;
+    change(f);
+    return answerDocument(f);
+}
+
+} // namespace
+
+TEST(ReadUpdateAnswer, OutcomeTable)
+{
+    const struct {
+        const char *what;
+        QByteArray body;
+        UpdateCheckResult expected;
+    } cases[] = {
+        // Only major, minor and release decide whether a version is newer.
+        {"1.6.1.99: build number ignored", answerDocument(currentVersion("1.6.1.99")), UpdateCheckResult::UpToDate},
+        {"1.6.2", answerDocument(currentVersion("1.6.2")), UpdateCheckResult::UpdateAvailable},
+        {"1.7", answerDocument(currentVersion("1.7")), UpdateCheckResult::UpdateAvailable},
+        {"2", answerDocument(currentVersion("2")), UpdateCheckResult::UpdateAvailable},
+        {"1.6.0.200", answerDocument(currentVersion("1.6.0.200")), UpdateCheckResult::UpToDate},
+        {"1.5.9", answerDocument(currentVersion("1.5.9")), UpdateCheckResult::UpToDate},
+        {"curr_ver not a version", answerDocument(currentVersion("x.7")), UpdateCheckResult::UpToDate},
+        {"code 0, no curr_ver", answerWith([](AnswerFields &f) { f.withCurrentVersion = false; }),
+         UpdateCheckResult::UpToDate},
+        {"code 1", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="1")"; }),
+         UpdateCheckResult::ServiceError},
+        {"code 65535", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="65535")"; }),
+         UpdateCheckResult::ServiceError},
+        // The answer must be for this program and this exact version.
+        {"echoed 1.6.1", answerWith([](AnswerFields &f) { f.userVersion = "1.6.1"; }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"echoed 1.6.1.56", answerWith([](AnswerFields &f) { f.userVersion = "1.6.1.56"; }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"name differing in case",
+         answerWith([](AnswerFields &f) { f.name = QStringLiteral("Токобаланс zez Калвер").toUtf8(); }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"name differing in Cyrillic case",
+         answerWith([](AnswerFields &f) { f.name = QStringLiteral("ТОКОБАЛАНС ZEZ Калвер").toUtf8(); }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"name in another encoding",
+         answerWith([](AnswerFields &f) { f.name = "\xD2\xEE\xEA\xEE\xE1\xE0\xEB\xE0\xED\xF1 ZEZ \xCA\xE0\xEB\xE2\xE5\xF0"; }),
+         UpdateCheckResult::AnswerUnreadable},
+        // "error" with a 16-bit "code" is required.
+        {"no error", answerWith([](AnswerFields &f) { f.withError = false; }), UpdateCheckResult::AnswerUnreadable},
+        {"error without code", answerWith([](AnswerFields &f) { f.errorAttributes = ""; }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"code not a number", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="none")"; }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"code empty", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="")"; }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"code beyond 16 bits", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="65536")"; }),
+         UpdateCheckResult::AnswerUnreadable},
+        {"code negative", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="-1")"; }),
+         UpdateCheckResult::AnswerUnreadable},
+        // Documents that are not the answer.
+        {"empty body", "", UpdateCheckResult::AnswerUnreadable},
+        {"HTML page", "<html><body>Proxy error</body></html>", UpdateCheckResult::AnswerUnreadable},
+        {"cut off", answerDocument({}).left(120), UpdateCheckResult::AnswerUnreadable},
+        {"mismatched tags", "<products><product><name>x</nam></product></products>",
+         UpdateCheckResult::AnswerUnreadable},
+        {"junk after the document", answerDocument({}) + "<products/>", UpdateCheckResult::AnswerUnreadable},
+        {"no product", "<products><item/></products>", UpdateCheckResult::AnswerUnreadable},
+        {"entity expansion bomb", entityBomb(), UpdateCheckResult::AnswerUnreadable},
+        {"longer than 1 MiB",
+         answerDocument({}) + "<!--" + QByteArray(MaxUpdateAnswerSize, ' ') + "-->",
+         UpdateCheckResult::AnswerUnreadable},
+    };
+    for (const auto &c : cases) {
+        UpdateAnswer answer;
+        EXPECT_EQ(ReadUpdateAnswer(c.body, Own, answer), c.expected) << c.what;
+    }
+}
+
+TEST(ReadUpdateAnswer, FillsTheFieldsAndDecodesUtf8Texts)
+{
+    UpdateAnswer answer;
+    answer.fileLink = QStringLiteral("from an earlier check");
+    ASSERT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.6.1.99")), Own, answer), UpdateCheckResult::UpToDate);
+    EXPECT_EQ(answer.productName, QStringLiteral("Токобаланс ZEZ Калвер"));
+    EXPECT_EQ(answer.userVersion, QStringLiteral("1.6.1.55"));
+    EXPECT_EQ(answer.currentVersion, QStringLiteral("1.6.1.99"));
+    EXPECT_EQ(answer.description, QStringLiteral("Исправления"));
+    EXPECT_EQ(answer.pageLink, QStringLiteral("https://veltan.example/download/"));
+    EXPECT_EQ(answer.fileLink, QStringLiteral("from an earlier check")) << "link_file is read only for an offer";
+
+    ASSERT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.6.2")), Own, answer),
+              UpdateCheckResult::UpdateAvailable);
+    EXPECT_EQ(answer.fileLink, QStringLiteral("https://veltan.example/download/tokobalans-1.6.2.exe"));
+
+    const QByteArray serviceError = answerWith([](AnswerFields &f) {
+        f.errorAttributes = R"( code="1")";
+        f.errorText = QStringLiteral("Сервис временно недоступен").toUtf8();
+    });
+    ASSERT_EQ(ReadUpdateAnswer(serviceError, Own, answer), UpdateCheckResult::ServiceError);
+    EXPECT_EQ(answer.errorText, QStringLiteral("Сервис временно недоступен"));
+    EXPECT_EQ(answer.currentVersion, QStringLiteral("1.6.2")) << "a service error reads no version";
+}
+
+TEST(ReadUpdateAnswer, DeclaredEncodingPlaysNoPart)
+{
+    AnswerFields f;
+    QByteArray body = answerDocument(f);
+    body.replace("encoding=\"UTF-8\"", "encoding=\"windows-1251\"");
+    UpdateAnswer answer;
+    EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::UpToDate);
+    EXPECT_EQ(answer.description, QStringLiteral("Исправления"));
+}
+
+TEST(ReadUpdateAnswer, OnlyTheFirstProductAndFirstChildOfEachNameCount)
+{
+    // The document element's name is not checked; a "product" deeper down is not the product.
+    const QByteArray body = "<answer><wrapper><product><name>other</name></product></wrapper>"
+                            "<product><name>"
+        + QStringLiteral("Токобаланс ZEZ Калвер").toUtf8()
+        + "</name><name>second</name><user_ver>1.6.1.55</user_ver><error code=\"0\"/>"
+          "<error code=\"1\">ignored</error><curr_ver>1.7</curr_ver><curr_ver>1.6.1</curr_ver>"
+          "<link>https://veltan.example/a</link><link_file>https://veltan.example/f</link_file></product>"
+          "<product><name>third</name></product></answer>";
+    UpdateAnswer answer;
+    EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::UpdateAvailable);
+    EXPECT_EQ(answer.currentVersion, QStringLiteral("1.7"));
+    EXPECT_EQ(answer.fileLink, QStringLiteral("https://veltan.example/f"));
+}
+
+TEST(ReadUpdateAnswer, UnknownOwnVersionMatchesItsEcho)
+{
+    // A program without a readable version sends "неизвестно"; its echo reads as 0.0.0.0.
+    const QByteArray body = answerWith([](AnswerFields &f) {
+        f.userVersion = QStringLiteral("неизвестно").toUtf8();
+        f.currentVersion = "0.0.1";
+    });
+    UpdateAnswer answer;
+    EXPECT_EQ(ReadUpdateAnswer(body, VersionNumber{}, answer), UpdateCheckResult::UpdateAvailable);
+}
+
+TEST(ReadUpdateAnswer, ResolvesNoExternalEntity)
+{
+    // Were the entity read from the file, the name would match and the answer would pass.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString namePath = dir.filePath(QStringLiteral("name.txt"));
+    QFile nameFile(namePath);
+    ASSERT_TRUE(nameFile.open(QIODevice::WriteOnly));
+    nameFile.write(QStringLiteral("Токобаланс ZEZ Калвер").toUtf8());
+    nameFile.close();
+
+    const QByteArray body = "<?xml version=\"1.0\"?>\n<!DOCTYPE products [ <!ENTITY ext SYSTEM \"file://"
+        + namePath.toUtf8() + "\"> ]>\n"
+        + answerWith([](AnswerFields &f) { f.name = "&ext;"; }).mid(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").size());
+    UpdateAnswer answer;
+    EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::AnswerUnreadable);
+    EXPECT_NE(answer.productName, QStringLiteral("Токобаланс ZEZ Калвер"));
+}

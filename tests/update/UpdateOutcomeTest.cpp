@@ -1,0 +1,167 @@
+#include "update/UpdateOutcome.h"
+
+#include "UpdatePrinters.h"
+#include "common/QtPrinters.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+using namespace toko;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Url = QStringLiteral("http://update.veltan.example/version/");
+
+class RecordingMessages : public Messages {
+public:
+    MessageAnswer reply = MessageAnswer::Ok;
+    QList<Message> shown;
+
+    MessageAnswer show(const Message &message) override
+    {
+        shown << message;
+        return reply;
+    }
+};
+
+class RecordingOpener : public LinkOpener {
+public:
+    bool succeeds = true;
+    QList<QUrl> opened;
+
+    bool openLink(const QUrl &url) override
+    {
+        opened << url;
+        return succeeds;
+    }
+};
+
+UpdateAnswer offeredAnswer()
+{
+    UpdateAnswer a;
+    a.userVersion = QStringLiteral("1.6.1.55");
+    a.currentVersion = QStringLiteral("1.6.2.3");
+    a.description = QStringLiteral("Новые блоки питания");
+    a.pageLink = QStringLiteral("https://veltan.example/download/");
+    a.fileLink = QStringLiteral("http://veltan.example/files/tokobalans.exe");
+    return a;
+}
+
+} // namespace
+
+TEST(UpdateCheckMessage, OneBoxPerOutcome)
+{
+    const struct {
+        UpdateCheckResult result;
+        QString text;
+        MessageIcon icon;
+        MessageButtons buttons;
+    } cases[] = {
+        {UpdateCheckResult::AccessFailed, u"Ошибка доступа на http://update.veltan.example/version/"_s,
+         MessageIcon::Error, MessageButtons::Ok},
+        {UpdateCheckResult::AnswerUnreadable, u"Ошибка обработки ответа сервера"_s, MessageIcon::Error,
+         MessageButtons::Ok},
+        {UpdateCheckResult::ServiceError, u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s, MessageIcon::Error,
+         MessageButtons::Ok},
+        {UpdateCheckResult::UpToDate, u"Это актуальная версия программы"_s, MessageIcon::Information,
+         MessageButtons::Ok},
+        {UpdateCheckResult::UpdateAvailable,
+         u"Доступно обновление программы!\nТекущая версия: 1.6.1.55\nНовая версия: 1.6.2.3\n\nНовые блоки питания\n\n"
+         u"Загрузить файл новой версии программы?\n\"Нет\"- открыть страницу скачивания"_s,
+         MessageIcon::Question, MessageButtons::YesNoCancel},
+    };
+    for (const auto &c : cases) {
+        UpdateAnswer answer = offeredAnswer();
+        answer.errorText = QStringLiteral("Нет доступа");
+        const Message m = UpdateCheckMessage(c.result, answer, Url);
+        SCOPED_TRACE(UpdateCheckResultName(c.result).toStdString());
+        EXPECT_EQ(m.caption, QStringLiteral("Сервис проверки обновлений"));
+        EXPECT_EQ(m.text, c.text);
+        EXPECT_EQ(m.icon, c.icon);
+        EXPECT_EQ(m.buttons, c.buttons);
+        if (c.result == UpdateCheckResult::ServiceError) {
+            EXPECT_EQ(answer.errorText, c.text) << "the joined text is kept";
+        }
+    }
+}
+
+TEST(IsWebLink, OnlyHttpAndHttpsAddresses)
+{
+    const struct {
+        const char *link;
+        bool web;
+    } cases[] = {
+        {"https://veltan.example/download/", true},
+        {"http://veltan.example/f.exe", true},
+        {"HTTPS://veltan.example/", true},
+        {"file:///etc/passwd", false},
+        {"/etc/passwd", false},
+        {"C:\\Windows\\system32\\calc.exe", false},
+        {"javascript:alert(1)", false},
+        {"ftp://veltan.example/f.exe", false},
+        {"http://", false},
+        {"http:/etc/passwd", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsWebLink(QString::fromUtf8(c.link)), c.web) << c.link;
+}
+
+TEST(PresentUpdateCheck, TheAnswerToTheOfferPicksTheLink)
+{
+    const struct {
+        MessageAnswer reply;
+        QString fileLink;
+        QList<QUrl> opened;
+        qsizetype boxes;
+    } cases[] = {
+        {MessageAnswer::Yes, u"http://veltan.example/files/tokobalans.exe"_s,
+         {QUrl(u"http://veltan.example/files/tokobalans.exe"_s)}, 1},
+        {MessageAnswer::No, u"http://veltan.example/files/tokobalans.exe"_s,
+         {QUrl(u"https://veltan.example/download/"_s)}, 1},
+        {MessageAnswer::Cancel, u"http://veltan.example/files/tokobalans.exe"_s, {}, 1},
+        // An address from outside naming a local file is not opened; the access error says so.
+        {MessageAnswer::Yes, u"file:///etc/passwd"_s, {}, 2},
+        {MessageAnswer::Yes, u"/usr/bin/xterm"_s, {}, 2},
+    };
+    for (const auto &c : cases) {
+        RecordingMessages messages;
+        messages.reply = c.reply;
+        RecordingOpener opener;
+        UpdateAnswer answer = offeredAnswer();
+        answer.fileLink = c.fileLink;
+        PresentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
+        SCOPED_TRACE(c.fileLink.toStdString());
+        EXPECT_EQ(opener.opened, c.opened);
+        ASSERT_EQ(messages.shown.size(), c.boxes);
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
+        if (c.boxes == 2) {
+            EXPECT_EQ(messages.shown[1].text, QStringLiteral("Ошибка доступа на ") + c.fileLink);
+            EXPECT_EQ(messages.shown[1].icon, MessageIcon::Error);
+        }
+    }
+}
+
+TEST(PresentUpdateCheck, OtherOutcomesOpenNothingAndFailedOpeningIsReported)
+{
+    for (const auto result : {UpdateCheckResult::AccessFailed, UpdateCheckResult::AnswerUnreadable,
+                              UpdateCheckResult::ServiceError, UpdateCheckResult::UpToDate}) {
+        RecordingMessages messages;
+        messages.reply = MessageAnswer::Yes; // whatever the box answers
+        RecordingOpener opener;
+        UpdateAnswer answer = offeredAnswer();
+        PresentUpdateCheck(result, answer, Url, messages, opener);
+        EXPECT_EQ(messages.shown.size(), 1) << UpdateCheckResultName(result).toStdString();
+        EXPECT_TRUE(opener.opened.isEmpty());
+    }
+
+    RecordingMessages messages;
+    messages.reply = MessageAnswer::No;
+    RecordingOpener opener;
+    opener.succeeds = false;
+    UpdateAnswer answer = offeredAnswer();
+    PresentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Ошибка доступа на https://veltan.example/download/"));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Readable failure messages for the update types.
+
+#include "update/UpdateAnswer.h"
+#include "update/Version.h"
+
+#include <ostream>
+
+namespace toko {
+
+inline void PrintTo(const VersionNumber &version, std::ostream *os)
+{
+    *os << version.major << '.' << version.minor << '.' << version.release << '.' << version.build;
+}
+
+inline void PrintTo(UpdateCheckResult result, std::ostream *os)
+{
+    *os << UpdateCheckResultName(result).toStdString();
+}
+
+} // namespace toko

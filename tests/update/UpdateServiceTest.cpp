@@ -1,0 +1,297 @@
+#include "update/UpdateService.h"
+
+#include "AnswerFixtures.h"
+#include "SquidProxy.h"
+#include "TestHttpServer.h"
+#include "UpdatePrinters.h"
+#include "common/QtPrinters.h"
+#include "update/UpdateOutcome.h"
+#include "update/UpdateRequest.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace toko;
+using namespace toko::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const VersionNumber Own{1, 6, 1, 55};
+
+QByteArray request()
+{
+    return BuildVersionRequest(Own, QDateTime(QDate(2019, 9, 17), QTime(14, 5, 9)));
+}
+
+// One squid for all exchanges through the proxy.
+class UpdateServiceThroughProxy : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        proxy = std::make_unique<SquidProxy>();
+        if (!proxy->start(proxyProblem))
+            proxy.reset();
+    }
+    static void TearDownTestSuite() { proxy.reset(); }
+
+    void SetUp() override
+    {
+        if (!proxy)
+            GTEST_SKIP() << "no HTTP proxy for these exchanges: " << proxyProblem.toStdString();
+        ASSERT_TRUE(service.start());
+    }
+
+    UpdateServiceSettings settings(std::chrono::milliseconds timeout = 20s) const
+    {
+        UpdateServiceSettings s;
+        s.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort());
+        s.proxyHost = QStringLiteral("127.0.0.1");
+        s.proxyPort = proxy->port();
+        s.timeout = timeout;
+        return s;
+    }
+
+    UpdateCheckResult exchange(UpdateAnswer &answer, std::chrono::milliseconds timeout = 20s)
+    {
+        return QueryUpdateService(request(), answer, Own, settings(timeout));
+    }
+
+    static inline std::unique_ptr<SquidProxy> proxy;
+    static inline QString proxyProblem;
+    TestHttpServer service;
+};
+
+} // namespace
+
+TEST_F(UpdateServiceThroughProxy, AnswersOfTheService)
+{
+    AnswerFields fileLink;
+    fileLink.currentVersion = "1.6.2";
+    fileLink.fileLink = "file:///etc/passwd";
+    const struct {
+        const char *what;
+        int status;
+        QByteArray body;
+        UpdateCheckResult expected;
+    } cases[] = {
+        {"1.6.1.99", 200, answerDocument(currentVersion("1.6.1.99")), UpdateCheckResult::UpToDate},
+        {"1.6.2", 200, answerDocument(currentVersion("1.6.2")), UpdateCheckResult::UpdateAvailable},
+        {"1.7", 200, answerDocument(currentVersion("1.7")), UpdateCheckResult::UpdateAvailable},
+        {"2", 200, answerDocument(currentVersion("2")), UpdateCheckResult::UpdateAvailable},
+        {"1.6.0.200", 200, answerDocument(currentVersion("1.6.0.200")), UpdateCheckResult::UpToDate},
+        {"echoed 1.6.1", 200,
+         [] {
+             AnswerFields f;
+             f.userVersion = "1.6.1";
+             return answerDocument(f);
+         }(),
+         UpdateCheckResult::AnswerUnreadable},
+        {"code 0 without curr_ver", 200,
+         [] {
+             AnswerFields f;
+             f.withCurrentVersion = false;
+             return answerDocument(f);
+         }(),
+         UpdateCheckResult::UpToDate},
+        {"no error", 200,
+         [] {
+             AnswerFields f;
+             f.withError = false;
+             return answerDocument(f);
+         }(),
+         UpdateCheckResult::AnswerUnreadable},
+        {"name differing in case", 200,
+         [] {
+             AnswerFields f;
+             f.name = QStringLiteral("токобаланс ZEZ Калвер").toUtf8();
+             return answerDocument(f);
+         }(),
+         UpdateCheckResult::AnswerUnreadable},
+        {"malformed XML", 200, answerDocument({}).replace("</product>", "</prod>"), UpdateCheckResult::AnswerUnreadable},
+        {"entity expansion bomb", 200, entityBomb(), UpdateCheckResult::AnswerUnreadable},
+        {"2 MiB answer", 200, answerDocument({}) + "<!--" + QByteArray(2 << 20, ' ') + "-->",
+         UpdateCheckResult::AnswerUnreadable},
+        {"link_file of a local file", 200, answerDocument(fileLink), UpdateCheckResult::UpdateAvailable},
+        // A status outside 2xx is a failed access, whatever the body says.
+        {"HTTP 500 with a good body", 500, answerDocument(currentVersion("1.7")), UpdateCheckResult::AccessFailed},
+        {"HTTP 404", 404, "", UpdateCheckResult::AccessFailed},
+        {"2 MiB error page", 500, QByteArray(2 << 20, 'x'), UpdateCheckResult::AccessFailed},
+    };
+    for (const auto &c : cases) {
+        service.answer.status = c.status;
+        service.answer.body = c.body;
+        UpdateAnswer answer;
+        EXPECT_EQ(exchange(answer), c.expected) << c.what;
+    }
+    EXPECT_EQ(service.requests.size(), std::size(cases)) << "one request per exchange";
+}
+
+TEST_F(UpdateServiceThroughProxy, ServiceErrorTextArrivesDecoded)
+{
+    AnswerFields f;
+    f.errorAttributes = R"( code="1")";
+    f.errorText = QStringLiteral("Версия снята с поддержки").toUtf8();
+    service.answer.body = answerDocument(f);
+    UpdateAnswer answer;
+    ASSERT_EQ(exchange(answer), UpdateCheckResult::ServiceError);
+    const Message message = UpdateCheckMessage(UpdateCheckResult::ServiceError, answer, settings().serviceUrl);
+    EXPECT_EQ(message.text.split(u'\n'),
+              (QStringList{QStringLiteral("Сервер обновлений сообщил о ошибке: "),
+                           QStringLiteral("Версия снята с поддержки")}));
+}
+
+TEST_F(UpdateServiceThroughProxy, TheServiceSeesTheRequestAsSent)
+{
+    service.answer.body = answerDocument({});
+    UpdateAnswer answer;
+    ASSERT_EQ(exchange(answer), UpdateCheckResult::UpToDate);
+    ASSERT_EQ(service.requests.size(), 1);
+    const RecordedRequest &r = service.requests.front();
+    EXPECT_EQ(r.requestLine, QByteArray("POST /version/ HTTP/1.1"));
+    EXPECT_TRUE(r.body.startsWith("xml=<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << r.body.left(60).constData();
+    EXPECT_EQ(r.body.mid(4), request());
+    const struct {
+        QByteArray name, value;
+    } headers[] = {
+        {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"},
+        {"Host", "127.0.0.1:" + QByteArray::number(service.serverPort())},
+        {"Accept", "*/*"},
+        {"Accept-Charset", "utf-8"},
+        {"Accept-Language", "ru"},
+        {"Content-Language", "ru"},
+        {"Content-Type", "application/x-www-form-urlencoded"},
+    };
+    for (const auto &h : headers) {
+        EXPECT_EQ(r.header(h.name), h.value) << h.name.constData();
+        EXPECT_EQ(r.count(h.name), 1) << h.name.constData();
+    }
+    EXPECT_EQ(r.header("Cookie"), QByteArray());
+}
+
+TEST_F(UpdateServiceThroughProxy, RedirectsAndCookiesAreNotFollowed)
+{
+    service.answer.status = 302;
+    service.answer.headers = {{"Location", "http://127.0.0.1:" + QByteArray::number(service.serverPort()) + "/other/"},
+                              {"Set-Cookie", "session=1; Path=/"}};
+    UpdateAnswer answer;
+    EXPECT_EQ(exchange(answer), UpdateCheckResult::AccessFailed);
+    service.answer = {200, answerDocument({}), {{"Set-Cookie", "session=1; Path=/"}}, false, 0};
+    EXPECT_EQ(exchange(answer), UpdateCheckResult::UpToDate);
+    EXPECT_EQ(exchange(answer), UpdateCheckResult::UpToDate);
+    ASSERT_EQ(service.requests.size(), 3);
+    for (const RecordedRequest &r : service.requests) {
+        EXPECT_EQ(r.requestLine, QByteArray("POST /version/ HTTP/1.1"));
+        EXPECT_EQ(r.header("Cookie"), QByteArray());
+    }
+}
+
+TEST_F(UpdateServiceThroughProxy, AccessFailures)
+{
+    // The service does not answer in time.
+    service.answer.silent = true;
+    UpdateAnswer answer;
+    EXPECT_EQ(exchange(answer, 700ms), UpdateCheckResult::AccessFailed);
+
+    // Nothing listens where the service should be: the proxy answers with an error.
+    UpdateServiceSettings noService = settings();
+    noService.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(freeLoopbackPort());
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, noService), UpdateCheckResult::AccessFailed);
+
+    // The proxy is not there.
+    UpdateServiceSettings noProxy = settings();
+    noProxy.proxyPort = freeLoopbackPort();
+    service.answer = {200, answerDocument({}), {}, false, 0};
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, noProxy), UpdateCheckResult::AccessFailed);
+    EXPECT_EQ(service.requests.size(), 1) << "only the silent exchange reached the service";
+
+    // A proxy that refuses us.
+    UpdateServiceSettings wrongProxy = settings();
+    wrongProxy.proxyPort = service.serverPort(); // the service itself, answering 407
+    service.answer = {407, "", {{"Proxy-Authenticate", "Basic realm=\"veltan\""}}, false, 0};
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, wrongProxy), UpdateCheckResult::AccessFailed);
+}
+
+TEST_F(UpdateServiceThroughProxy, OneExchangeAtATimeAndTheEventLoopRuns)
+{
+    // A slow answer, so that other events come meanwhile.
+    service.answer.body = answerDocument(currentVersion("1.7"));
+    service.answer.delayMs = 300;
+    UpdateServiceQuery query(settings());
+    QList<UpdateCheckResult> results;
+    QEventLoop loop;
+    QObject::connect(&query, &UpdateServiceQuery::finished, &loop, [&](UpdateCheckResult r) {
+        results << r;
+        loop.quit();
+    });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+
+    ASSERT_TRUE(query.start(request(), Own));
+    EXPECT_TRUE(query.isRunning());
+    EXPECT_FALSE(query.start(request(), Own)) << "a second click while the first runs";
+    ticker.start(10);
+    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(results, QList<UpdateCheckResult>{UpdateCheckResult::UpdateAvailable});
+    EXPECT_EQ(query.answer().currentVersion, QStringLiteral("1.7"));
+    EXPECT_FALSE(query.isRunning());
+    EXPECT_GT(ticks, 0) << "timers ran while the exchange was under way";
+    EXPECT_EQ(service.requests.size(), 1);
+
+    // The next click makes the next exchange.
+    service.answer.body = answerDocument(currentVersion("1.6.1.99"));
+    ASSERT_TRUE(query.start(request(), Own));
+    loop.exec();
+    EXPECT_EQ(results.last(), UpdateCheckResult::UpToDate);
+    EXPECT_EQ(service.requests.size(), 2);
+}
+
+// What a proxy receives: the service stands in for the proxy itself.
+TEST(UpdateServiceProxyRequest, HopHeadersAndAbsoluteAddress)
+{
+    TestHttpServer fakeProxy;
+    ASSERT_TRUE(fakeProxy.start());
+    fakeProxy.answer.body = answerDocument({});
+    UpdateServiceSettings s;
+    s.serviceUrl = QStringLiteral("http://update.veltan.example/version/");
+    s.proxyHost = QStringLiteral("127.0.0.1");
+    s.proxyPort = fakeProxy.serverPort();
+    UpdateAnswer answer;
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpToDate);
+    ASSERT_EQ(fakeProxy.requests.size(), 1);
+    const RecordedRequest &r = fakeProxy.requests.front();
+    EXPECT_EQ(r.requestLine, QByteArray("POST http://update.veltan.example/version/ HTTP/1.1"));
+    EXPECT_EQ(r.header("Host"), QByteArray("update.veltan.example"));
+    EXPECT_EQ(r.header("Connection").toLower(), QByteArray("keep-alive"));
+    EXPECT_EQ(r.header("Proxy-Connection").toLower(), QByteArray("keep-alive"));
+    EXPECT_EQ(r.header("Proxy-Authorization"), QByteArray("Basic Og==")) << "empty user name and password";
+}
+
+TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
+{
+    TestHttpServer service;
+    ASSERT_TRUE(service.start());
+    service.answer.body = answerDocument(currentVersion("1.6.2"));
+    UpdateServiceSettings s;
+    s.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort());
+    s.proxyHost.clear();
+    UpdateAnswer answer;
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpdateAvailable);
+    ASSERT_EQ(service.requests.size(), 1);
+    EXPECT_EQ(service.requests.front().requestLine, QByteArray("POST /version/ HTTP/1.1"));
+    EXPECT_EQ(service.requests.front().count("Proxy-Connection"), 0);
+    EXPECT_EQ(service.requests.front().count("Proxy-Authorization"), 0);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
