@@ -86,10 +86,12 @@ ProjectFileStatus saveProjectFile(const QString &path, const Project &project, d
     if (target.exists() && existing.open(QIODevice::ReadOnly) && !targetLock.acquire(existing.handle()))
         return ProjectFileStatus::SaveFailed;
 
+    // Unbuffered, so that a full disk fails the write itself: a failure first met while commit()
+    // flushes a buffer is not reported, and the short file would replace the target.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return ProjectFileStatus::SaveFailed;
-    if (out.write(bytes) != bytes.size()) {
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
         out.cancelWriting();
         return ProjectFileStatus::SaveFailed;
     }

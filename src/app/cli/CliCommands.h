@@ -1,0 +1,47 @@
+#pragma once
+
+// The commands of tokobalans-cli. A command is one file with one run function, declared here
+// and listed once in the command table of main.cpp.
+
+#include "update/Version.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace toko::cli {
+
+// Exit statuses shared by all commands.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitRefused = 1; // a refused file, a failed save, an unusable request
+inline constexpr int ExitUsage = 2;
+
+struct CliContext {
+    QTextStream &out;
+    QTextStream &err;
+    VersionNumber version; // the program's own product version
+    double versionTag;     // of project files
+    QChar decimalSeparator;
+};
+
+// One command: its name, its usage line (after the program name) and what it does.
+struct CliCommand {
+    const char *name;
+    const char *usage;
+    const char *summary;
+    int (*run)(const QStringList &args, CliContext &context);
+};
+
+// Prints "tokobalans-cli: <text>" and the usage line of the named command to standard error;
+// returns ExitUsage.
+int usageError(CliContext &context, const QString &commandName, const QString &text);
+
+// Prints a refusal or failure text to standard error; returns ExitRefused.
+int failure(CliContext &context, const QString &text);
+
+int runBudget(const QStringList &args, CliContext &context);
+int runResave(const QStringList &args, CliContext &context);
+int runCheckUpdate(const QStringList &args, CliContext &context);
+
+} // namespace toko::cli

@@ -1,0 +1,30 @@
+// resave: opens a project as the window does and saves it under another name.
+
+#include "CliCommands.h"
+
+#include "calc/Calc.h"
+#include "project/ProjectFile.h"
+
+namespace toko::cli {
+
+int runResave(const QStringList &args, CliContext &context)
+{
+    const QString command = QStringLiteral("resave");
+    for (const QString &arg : args)
+        if (arg.startsWith(QLatin1String("--")))
+            return usageError(context, command, QStringLiteral("неизвестный параметр \"%1\"").arg(arg));
+    if (args.size() != 2)
+        return usageError(context, command, QStringLiteral("нужны два файла: исходный и новый"));
+
+    Workspace ws;
+    ws.project.decimalSeparator = context.decimalSeparator;
+    const ProjectFileStatus opened = openProjectFile(args[0], context.versionTag, ws);
+    if (opened != ProjectFileStatus::Ok)
+        return failure(context, projectFileMessage(opened));
+    const ProjectFileStatus saved = saveProjectFile(args[1], ws.project, context.versionTag);
+    if (saved != ProjectFileStatus::Ok)
+        return failure(context, projectFileMessage(saved));
+    return ExitOk;
+}
+
+} // namespace toko::cli

@@ -1,0 +1,119 @@
+// tokobalans-cli: the calculation core without the window, for scripts and tests.
+
+#include "CliCommands.h"
+
+#include "model/NumberFormat.h"
+#include "project/BuildVersion.h"
+#include "project/ProjectCodec.h"
+
+#if __has_include("update/ProductVersion.h")
+#include "update/ProductVersion.h"
+#define TOKO_CLI_READS_OWN_VERSION 1
+#endif
+
+#include <QCoreApplication>
+
+namespace toko::cli {
+namespace {
+
+constexpr const char *ProgramName = "tokobalans-cli";
+
+// Adding a command: one file with its run function, one declaration in CliCommands.h, one line here.
+constexpr CliCommand Commands[] = {
+    {"budget", "budget FILE.cnfg [--service-life N] [--temperature N] [--choose K] [--json]",
+     "открыть проект и выполнить полный расчёт; N: срок службы 0..5, температура 0..10 (по умолчанию 0 и 7), "
+     "K: строка списка источников питания, от 0",
+     runBudget},
+    {"resave", "resave IN.cnfg OUT.cnfg", "открыть проект и сохранить его в другой файл", runResave},
+    {"check-update", "check-update [--url URL] [--proxy HOST:PORT | --no-proxy]",
+     "запросить у сервиса обновлений, есть ли новая версия программы", runCheckUpdate},
+};
+
+const CliCommand *findCommand(QStringView name)
+{
+    for (const CliCommand &command : Commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+void printUsage(QTextStream &stream)
+{
+    stream << "Использование: " << ProgramName << " КОМАНДА [АРГУМЕНТЫ]\n"
+           << "       " << ProgramName << " --help | --version\n\nКоманды:\n";
+    for (const CliCommand &command : Commands)
+        stream << "  " << ProgramName << ' ' << command.usage << "\n      " << QString::fromUtf8(command.summary) << '\n';
+}
+
+VersionNumber programVersion()
+{
+#ifdef TOKO_CLI_READS_OWN_VERSION
+    return ReadProductVersion(QCoreApplication::applicationFilePath());
+#else
+    return BuildVersion;
+#endif
+}
+
+int run(CliContext &context, const QStringList &args)
+{
+    if (args.isEmpty()) {
+        printUsage(context.err);
+        return ExitUsage;
+    }
+    const QString &first = args.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        printUsage(context.out);
+        return ExitOk;
+    }
+    if (first == QLatin1String("--version")) {
+        context.out << FormatVersion(context.version) << '\n';
+        return ExitOk;
+    }
+    const CliCommand *command = findCommand(first);
+    if (!command) {
+        context.err << ProgramName << ": неизвестная команда \"" << first << "\"\n";
+        printUsage(context.err);
+        return ExitUsage;
+    }
+    const QStringList rest = args.mid(1);
+    if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+        context.out << "Использование: " << ProgramName << ' ' << command->usage << "\n    "
+                    << QString::fromUtf8(command->summary) << '\n';
+        return ExitOk;
+    }
+    return command->run(rest, context);
+}
+
+} // namespace
+
+int usageError(CliContext &context, const QString &commandName, const QString &text)
+{
+    context.err << ProgramName << ": " << text << '\n';
+    if (const CliCommand *command = findCommand(commandName))
+        context.err << "Использование: " << ProgramName << ' ' << command->usage << '\n';
+    return ExitUsage;
+}
+
+int failure(CliContext &context, const QString &text)
+{
+    context.err << text << '\n';
+    return ExitRefused;
+}
+
+} // namespace toko::cli
+
+int main(int argc, char *argv[])
+{
+    using namespace toko;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tokobalans-cli"));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const VersionNumber version = cli::programVersion();
+    cli::CliContext context{out, err, version, projectVersionTag(version), systemDecimalSeparator()};
+    const int status = cli::run(context, QCoreApplication::arguments().mid(1));
+    out.flush();
+    err.flush();
+    return status;
+}

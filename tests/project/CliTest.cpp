@@ -1,0 +1,262 @@
+// Runs the built tokobalans-cli the way a script would.
+
+#include "project/ProjectFile.h"
+
+#include "catalogue/SupplyCatalogue.h"
+#include "common/QtPrinters.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace toko;
+
+namespace {
+
+const QString SampleDir = QStringLiteral(TOKO_SAMPLE_DIR);
+constexpr double VersionTag = 7.0;
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &args, const QString &locale = QStringLiteral("ru_RU.UTF-8"))
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TOKO_CLI_PATH), args);
+    CliRun run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        ADD_FAILURE() << "tokobalans-cli did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString sample(const char *name)
+{
+    return SampleDir + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
+QJsonObject budgetJson(const QStringList &args)
+{
+    const CliRun run = runCli(QStringList{QStringLiteral("budget")} + args + QStringList{QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return doc.object();
+}
+
+// The same file opened and calculated here, as the window would.
+Workspace calculatedHere(const QString &path, int serviceLife = 0, int temperature = 7)
+{
+    Workspace ws;
+    ws.project.settings.serviceLifeIndex = serviceLife;
+    ws.project.settings.temperatureIndex = temperature;
+    ws.project.settings.batteryFactorK = batteryFactorK(serviceLife);
+    EXPECT_EQ(openProjectFile(path, VersionTag, ws), ProjectFileStatus::Ok);
+    CalculateBudget(ws, true);
+    return ws;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Cli, BudgetOfTheTwelveVoltWorkedExample)
+{
+    const QString file = sample("worked-12v.cnfg");
+    const QJsonObject json = budgetJson({file});
+    const Workspace here = calculatedHere(file);
+
+    EXPECT_EQ(json[u"voltage"].toDouble(), 12.0);
+    EXPECT_EQ(json[u"standbyHours"].toDouble(), 24.0);
+    EXPECT_EQ(json[u"alarmHours"].toDouble(), 1.0);
+    EXPECT_EQ(json[u"standbyCurrent"].toDouble(), 0.2);
+    EXPECT_EQ(json[u"alarmCurrent"].toDouble(), 0.6);
+    // Every figure reads back to the bits computed here.
+    for (const auto &[key, value] : {std::pair{u"standbyPower", here.result.standbyPower},
+                                     std::pair{u"alarmPower", here.result.alarmPower},
+                                     std::pair{u"minBatteryCapacity", here.result.minBatteryCapacity}})
+        EXPECT_EQ(json[key].toDouble(), value) << QString::fromUtf16(key).toStdString();
+    EXPECT_NEAR(json[u"minBatteryCapacity"].toDouble(), 25 * (0.23 * 24 + 0.63) / (24 + 0.944), 1e-12);
+
+    const QJsonObject row = json[u"rows"].toArray().at(0).toObject();
+    EXPECT_EQ(row[u"catalogueIndex"].toInt(), 84);
+    EXPECT_EQ(row[u"displayName"].toString(), QStringLiteral("Извещатели"));
+    EXPECT_EQ(row[u"quantity"].toInt(), 4);
+    EXPECT_EQ(row[u"unitStandby"].toString(), QStringLiteral("0,050"));
+    EXPECT_EQ(row[u"unitAlarm"].toString(), QStringLiteral("0,150"));
+
+    const QJsonArray texts = json[u"resultTexts"].toArray();
+    ASSERT_EQ(texts.size(), 6);
+    EXPECT_EQ(texts[0].toArray()[0].toString(), QStringLiteral("Сумарный ток всех приборов = "));
+    EXPECT_EQ(texts[0].toArray()[1].toString(), QStringLiteral("0,200 А"));
+    EXPECT_EQ(texts[0].toArray()[2].toString(), QStringLiteral("0,600 А"));
+    EXPECT_EQ(texts[1].toArray()[1].toString(), QStringLiteral("6,164 А*ч"));
+    EXPECT_EQ(texts[2].toArray()[1].toString(), QStringLiteral("2,400 Вт"));
+    EXPECT_EQ(texts[2].toArray()[2].toString(), QStringLiteral("7,200 Вт"));
+    EXPECT_EQ(texts[5].toArray()[1].toString(), QString());
+
+    EXPECT_EQ(json[u"caption"].toString(),
+              QStringLiteral("Возможно использовать следующие источники резервированного питания:"));
+    const QJsonArray listing = json[u"listing"].toArray();
+    ASSERT_EQ(listing.size(), 24);
+    const QJsonObject first = listing[0].toObject();
+    EXPECT_EQ(first[u"supplyIndex"].toInt(), 9);
+    EXPECT_EQ(first[u"boxIndex"].toInt(), -1);
+    EXPECT_EQ(first[u"name"].toString(), powerSupplies12V()[9].name.toString());
+    EXPECT_EQ(first[u"output"].toString(), QStringLiteral("Iout = 2,0 А"));
+    EXPECT_EQ(first[u"capacity"].toString(), QStringLiteral(" АКБ = 7,0 А*ч"));
+    EXPECT_EQ(first[u"interface"].toString(), QStringLiteral(" RS-485"));
+    EXPECT_TRUE(json[u"chosen"].isNull());
+}
+
+TEST(Cli, BudgetOfTheTwentyFourVoltExampleWithAChosenSupply)
+{
+    const QString file = sample("worked-24v.cnfg");
+    const QJsonObject boxed = budgetJson({file, QStringLiteral("--choose"), QStringLiteral("3")});
+    const QJsonArray listing = boxed[u"listing"].toArray();
+    ASSERT_EQ(listing.size(), 8);
+    EXPECT_EQ(listing[3].toObject()[u"boxIndex"].toInt(), 3);
+    EXPECT_EQ(listing[3].toObject()[u"capacity"].toString(), QStringLiteral(" АКБ = 24,0 А*ч"));
+    EXPECT_EQ(boxed[u"chosen"].toObject()[u"row"].toInt(), 3);
+    EXPECT_NEAR(boxed[u"chosen"].toObject()[u"minBatteryCapacity"].toDouble(), 13.75, 1e-12);
+    // The top-level capacity stays the one of the full calculation (first listed supply).
+    const Workspace here = calculatedHere(file);
+    EXPECT_EQ(boxed[u"minBatteryCapacity"].toDouble(), here.result.minBatteryCapacity);
+
+    const QJsonObject chosen = budgetJson({file, QStringLiteral("--choose=0")})[u"chosen"].toObject();
+    Workspace picked = here;
+    ChooseSupply(picked, 0);
+    const std::pair<const char16_t *, double> figures[] = {
+        {u"mainsPowerStandby", 37.5}, {u"mainsPowerAlarm", 65.0}, {u"supplyHeatStandby", 8.985},
+        {u"supplyHeatAlarm", 15.51},  {u"totalHeatStandby", 20.985}, {u"totalHeatAlarm", 39.51},
+    };
+    for (const auto &[key, expected] : figures)
+        EXPECT_NEAR(chosen[key].toDouble(), expected, 1e-12) << QString::fromUtf16(key).toStdString();
+    EXPECT_EQ(chosen[u"totalHeatStandby"].toDouble(), picked.result.totalHeatStandby);
+    EXPECT_EQ(chosen[u"minBatteryCapacity"].toDouble(), picked.result.minBatteryCapacity);
+}
+
+TEST(Cli, OperatingConditionsAndTheLocaleSeparator)
+{
+    const QString file = sample("mixed.cnfg");
+    const QJsonObject cold = budgetJson({file, QStringLiteral("--service-life"), QStringLiteral("5"),
+                                         QStringLiteral("--temperature=0")});
+    const Workspace here = calculatedHere(file, 5, 0);
+    EXPECT_EQ(cold[u"minBatteryCapacity"].toDouble(), here.result.minBatteryCapacity);
+    EXPECT_GT(cold[u"minBatteryCapacity"].toDouble(), calculatedHere(file).result.minBatteryCapacity);
+    EXPECT_EQ(cold[u"rows"].toArray().size(), 6);
+    EXPECT_EQ(cold[u"rows"].toArray()[5].toObject()[u"displayName"].toString(), QString());
+
+    const CliRun plain = runCli({QStringLiteral("budget"), sample("worked-12v.cnfg"), QStringLiteral("--choose"),
+                                 QStringLiteral("1")},
+                                QStringLiteral("C"));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    for (int r = 0; r < ResultRowCount; ++r)
+        EXPECT_TRUE(plain.out.contains(resultCaption(r).toString())) << r;
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("\t0.200 А\t0.600 А\n")));
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("\t0.050\t0.150\n")));
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("(*) 1\t") + powerSupplies12V()[10].name.toString()));
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("Возможно использовать следующие источники резервированного питания:")));
+}
+
+TEST(Cli, ResaveWritesTheSameBytes)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"worked-12v.cnfg", "worked-24v.cnfg", "mixed.cnfg"}) {
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        const CliRun run = runCli({QStringLiteral("resave"), sample(name), out});
+        EXPECT_EQ(run.exitCode, 0) << name << run.err.toStdString();
+        EXPECT_TRUE(readAll(out) == readAll(sample(name))) << name;
+    }
+}
+
+TEST(Cli, RefusedFilesAndFailedSaves)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.cnfg"));
+    QByteArray bytes = readAll(sample("mixed.cnfg"));
+    bytes[8 + 7] = char(bytes[8 + 7] ^ 1); // the row count's exponent
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString out = dir.filePath(QStringLiteral("out.cnfg"));
+    const QString crc = QStringLiteral("Не правильный файл конфигурации (Ошибка CRC)!\n");
+    for (const QStringList &args : {QStringList{QStringLiteral("budget"), bad}, QStringList{QStringLiteral("resave"), bad, out}}) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, crc);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(out));
+
+    const CliRun missing = runCli({QStringLiteral("budget"), dir.filePath(QStringLiteral("missing.cnfg"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("Не удалось открыть файл конфигурации, возможно он занят другим приложением!\n"));
+
+    const CliRun unsaved = runCli({QStringLiteral("resave"), sample("mixed.cnfg"), dir.filePath(QStringLiteral("no/out.cnfg"))});
+    EXPECT_EQ(unsaved.exitCode, 1);
+    EXPECT_EQ(unsaved.err, QStringLiteral("Не удалось сохранить настройки!\n"));
+
+    // A listing row that lists nothing cannot be picked.
+    const CliRun empty = runCli({QStringLiteral("budget"), sample("worked-24v.cnfg"), QStringLiteral("--choose"), QStringLiteral("8")});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.out.isEmpty());
+}
+
+TEST(Cli, UsageErrorsHelpAndVersion)
+{
+    const QString file = sample("worked-12v.cnfg");
+    const QStringList usageErrors[] = {
+        {},
+        {QStringLiteral("calculate"), file},
+        {QStringLiteral("budget")},
+        {QStringLiteral("budget"), file, file},
+        {QStringLiteral("budget"), file, QStringLiteral("--choose")},
+        {QStringLiteral("budget"), file, QStringLiteral("--choose"), QStringLiteral("x")},
+        {QStringLiteral("budget"), file, QStringLiteral("--choose"), QStringLiteral("25")},
+        {QStringLiteral("budget"), file, QStringLiteral("--service-life"), QStringLiteral("6")},
+        {QStringLiteral("budget"), file, QStringLiteral("--temperature=-1")},
+        {QStringLiteral("budget"), file, QStringLiteral("--verbose")},
+        {QStringLiteral("resave"), file},
+        {QStringLiteral("resave"), file, file, file},
+    };
+    for (const QStringList &args : usageErrors) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("tokobalans-cli"))) << args.join(u' ').toStdString();
+    }
+
+    const CliRun help = runCli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("budget FILE.cnfg")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("resave IN.cnfg OUT.cnfg")));
+
+    const CliRun version = runCli({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("1.6.1.55\n"));
+}
