@@ -1,0 +1,228 @@
+#include "report/XlsxSheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+namespace toko {
+namespace {
+
+lxw_color_t lxwColour(ReportColour colour)
+{
+    // 0 means "no colour" to libxlsxwriter; black has its own value.
+    if (colour == 0)
+        return static_cast<lxw_color_t>(LXW_COLOR_BLACK);
+    return static_cast<lxw_color_t>(colour & 0xFFFFFF);
+}
+
+// One key per distinct style, so each is written to the file once.
+std::uint64_t styleKey(const XlsxSheet::Style &style)
+{
+    std::uint64_t key = (style.bold ? 1u : 0u) | (style.centred ? 2u : 0u);
+    if (style.fontColour)
+        key |= (std::uint64_t{1} << 2) | (std::uint64_t{*style.fontColour & 0xFFFFFF} << 3);
+    if (style.fill)
+        key |= (std::uint64_t{1} << 27) | (std::uint64_t{*style.fill & 0xFFFFFF} << 28);
+    return key;
+}
+
+class Formats {
+public:
+    explicit Formats(lxw_workbook *workbook)
+        : m_workbook(workbook)
+    {
+    }
+
+    lxw_format *of(const XlsxSheet::Style &style)
+    {
+        if (style == XlsxSheet::Style{})
+            return nullptr;
+        const std::uint64_t key = styleKey(style);
+        if (const auto found = m_formats.find(key); found != m_formats.end())
+            return found->second;
+        lxw_format *format = workbook_add_format(m_workbook);
+        if (style.bold)
+            format_set_bold(format);
+        if (style.centred)
+            format_set_align(format, LXW_ALIGN_CENTER);
+        if (style.fontColour)
+            format_set_font_color(format, lxwColour(*style.fontColour));
+        if (style.fill) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, lxwColour(*style.fill));
+        }
+        m_formats.emplace(key, format);
+        return format;
+    }
+
+private:
+    lxw_workbook *m_workbook;
+    std::unordered_map<std::uint64_t, lxw_format *> m_formats;
+};
+
+} // namespace
+
+XlsxSheet::Cell &XlsxSheet::cell(int row, int column)
+{
+    const auto r = static_cast<std::size_t>(std::max(row, 1) - 1);
+    const auto c = static_cast<std::size_t>(std::max(column, 1) - 1);
+    if (m_rows.size() <= r)
+        m_rows.resize(r + 1);
+    std::vector<Cell> &cells = m_rows[r];
+    if (cells.size() <= c)
+        cells.resize(c + 1);
+    return cells[c];
+}
+
+template <typename Change> void XlsxSheet::change(const CellRange &range, Change change)
+{
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            change(cell(row, column).style);
+    }
+}
+
+void XlsxSheet::setSheetName(const QString &name)
+{
+    m_sheetName = name;
+}
+
+void XlsxSheet::setOrientation(PageOrientation orientation)
+{
+    m_orientation = orientation;
+}
+
+void XlsxSheet::setSideMargins(double leftInches, double rightInches)
+{
+    m_sideMargins = std::pair{leftInches, rightInches};
+}
+
+void XlsxSheet::setColumnWidth(int column, double width)
+{
+    for (auto &entry : m_columnWidths) {
+        if (entry.first == column) {
+            entry.second = width;
+            return;
+        }
+    }
+    m_columnWidths.emplace_back(column, width);
+}
+
+void XlsxSheet::setText(int row, int column, const QString &text)
+{
+    Cell &c = cell(row, column);
+    c.kind = Cell::Kind::Text;
+    c.text = text;
+}
+
+void XlsxSheet::setInteger(int row, int column, int value)
+{
+    Cell &c = cell(row, column);
+    c.kind = Cell::Kind::Integer;
+    c.text.clear();
+    c.integer = value;
+}
+
+void XlsxSheet::setBold(const CellRange &range)
+{
+    change(range, [](Style &s) { s.bold = true; });
+}
+
+void XlsxSheet::setFontColour(const CellRange &range, ReportColour colour)
+{
+    change(range, [colour](Style &s) { s.fontColour = colour; });
+}
+
+void XlsxSheet::setFill(const CellRange &range, ReportColour colour)
+{
+    change(range, [colour](Style &s) { s.fill = colour; });
+}
+
+void XlsxSheet::setCentred(const CellRange &range)
+{
+    change(range, [](Style &s) { s.centred = true; });
+}
+
+bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
+{
+    lxw_workbook *workbook = workbook_new(fileName.constData());
+    if (!workbook)
+        return false;
+    const QByteArray sheetName = m_sheetName.toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
+    bool ok = sheet != nullptr;
+    if (ok) {
+        if (m_orientation == PageOrientation::Landscape)
+            worksheet_set_landscape(sheet);
+        if (m_sideMargins)
+            worksheet_set_margins(sheet, m_sideMargins->first, m_sideMargins->second, -1, -1);
+        for (const auto &[column, width] : m_columnWidths) {
+            if (column >= 1)
+                ok = ok && worksheet_set_column(sheet, column - 1, column - 1, width, nullptr) == LXW_NO_ERROR;
+        }
+
+        Formats formats(workbook);
+        for (std::size_t r = 0; ok && r < m_rows.size(); ++r) {
+            const auto row = static_cast<lxw_row_t>(r);
+            for (std::size_t c = 0; ok && c < m_rows[r].size(); ++c) {
+                const Cell &cell = m_rows[r][c];
+                const auto column = static_cast<lxw_col_t>(c);
+                lxw_format *format = formats.of(cell.style);
+                switch (cell.kind) {
+                case Cell::Kind::Text:
+                    // Always a string cell: a text starting with "=" stays those characters.
+                    ok = worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(), format)
+                         == LXW_NO_ERROR;
+                    break;
+                case Cell::Kind::Integer:
+                    ok = worksheet_write_number(sheet, row, column, cell.integer, format) == LXW_NO_ERROR;
+                    break;
+                case Cell::Kind::Empty:
+                    if (format)
+                        ok = worksheet_write_blank(sheet, row, column, format) == LXW_NO_ERROR;
+                    break;
+                }
+            }
+        }
+    }
+    // Closing also frees the workbook, whether it was written or not.
+    const lxw_error closed = workbook_close(workbook);
+    return ok && closed == LXW_NO_ERROR;
+}
+
+bool XlsxSheet::save(const QString &path)
+{
+    // libxlsxwriter writes a file by name: let it write a hidden file beside the target and
+    // rename that over the target only when it is complete.
+    const QFileInfo target(path);
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        return false;
+    part.close();
+    if (!writeWorkbook(QFile::encodeName(part.fileName())))
+        return false;
+
+    // The temporary file is private to its owner; the report gets the permissions of the file
+    // it replaces, or those of an ordinary new file.
+    constexpr QFileDevice::Permissions ordinary = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    part.setPermissions(target.isFile() ? QFile::permissions(path) : ordinary);
+
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    if (error)
+        return false;
+    part.setAutoRemove(false);
+    return true;
+}
+
+} // namespace toko

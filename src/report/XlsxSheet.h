@@ -1,0 +1,55 @@
+#pragma once
+
+#include "report/ReportSheet.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace toko {
+
+// Collects the sheet in memory and writes it as an .xlsx file on save, so no spreadsheet
+// application is needed. The file is written aside and moved into place only when complete.
+class XlsxSheet final : public ReportSheet {
+public:
+    void setSheetName(const QString &name) override;
+    void setOrientation(PageOrientation orientation) override;
+    void setSideMargins(double leftInches, double rightInches) override;
+    void setColumnWidth(int column, double width) override;
+    void setText(int row, int column, const QString &text) override;
+    void setInteger(int row, int column, int value) override;
+    void setBold(const CellRange &range) override;
+    void setFontColour(const CellRange &range, ReportColour colour) override;
+    void setFill(const CellRange &range, ReportColour colour) override;
+    void setCentred(const CellRange &range) override;
+    bool save(const QString &path) override;
+
+    struct Style {
+        bool bold = false;
+        bool centred = false;
+        std::optional<ReportColour> fontColour;
+        std::optional<ReportColour> fill;
+        bool operator==(const Style &) const = default;
+    };
+
+    struct Cell {
+        enum class Kind { Empty, Text, Integer };
+        Kind kind = Kind::Empty;
+        QString text;
+        int integer = 0;
+        Style style;
+    };
+
+private:
+    Cell &cell(int row, int column);
+    template <typename Change> void change(const CellRange &range, Change change);
+    bool writeWorkbook(const QByteArray &fileName) const;
+
+    QString m_sheetName;
+    PageOrientation m_orientation = PageOrientation::Portrait;
+    std::optional<std::pair<double, double>> m_sideMargins;
+    std::vector<std::pair<int, double>> m_columnWidths; // the last width of a column wins
+    std::vector<std::vector<Cell>> m_rows;              // [row - 1][column - 1]
+};
+
+} // namespace toko

@@ -1,0 +1,127 @@
+#include "report/ReportExport.h"
+#include "report/XlsxSheet.h"
+
+#include "SheetReadBack.h"
+#include "common/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace toko;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool write(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+ReportResult exportEmpty(const QString &path)
+{
+    const Workspace ws;
+    return exportReport(ws, settingsTextsOf(ws.project.settings), path, QDateTime::currentDateTime());
+}
+
+} // namespace
+
+TEST(ReportSave, ReplacesAnEarlierFileAndLeavesNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("отчёт.xlsx"));
+    ASSERT_TRUE(write(path, "earlier"));
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                          | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, kept));
+    const ReportResult result = exportEmpty(path);
+    EXPECT_TRUE(result.saved);
+    EXPECT_TRUE(result.failureText.isEmpty());
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("отчёт.xlsx")});
+    EXPECT_EQ(QFile::permissions(path), kept);
+
+    // A new report is readable by others, as files saved by the user usually are.
+    const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
+    EXPECT_TRUE(exportEmpty(fresh).saved);
+    EXPECT_TRUE(QFile::permissions(fresh).testFlag(QFileDevice::ReadOther));
+    const auto sheet = readBack(path);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(8, 1), QStringLiteral("ВЫБРАННЫЕ ПРИБОРЫ"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("new.xlsx"), QStringLiteral("отчёт.xlsx")}));
+}
+
+TEST(ReportSave, FailuresLeaveNoFileAndKeepAnEarlierOne)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(write(folder + QStringLiteral("/inside"), "x"));
+
+    for (const QString &path : {dir.filePath(QStringLiteral("missing/report.xlsx")), folder}) {
+        SCOPED_TRACE(path.toStdString());
+        const ReportResult result = exportEmpty(path);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.failureText, QStringLiteral("Не удалось сохранить файл!"));
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("folder")});
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("inside")});
+    }
+
+    const Message message = reportFailureMessage(exportEmpty(folder));
+    EXPECT_EQ(message.caption, QStringLiteral("Сообщение!"));
+    EXPECT_EQ(message.text, QStringLiteral("Не удалось сохранить файл!"));
+    EXPECT_EQ(message.icon, MessageIcon::Error);
+    EXPECT_TRUE(message.topmost);
+}
+
+TEST(ReportSave, AFileThatCannotBeWrittenKeepsTheEarlierOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.xlsx"));
+    ASSERT_TRUE(write(path, "earlier"));
+    XlsxSheet sheet;
+    sheet.setText(1, 1, QStringLiteral("текст"));
+    // Longer than a sheet name may be: the writer refuses the workbook.
+    sheet.setSheetName(QString(40, u'Л'));
+    EXPECT_FALSE(sheet.save(path));
+    EXPECT_EQ(contents(path), QByteArray("earlier"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("report.xlsx")});
+}
+
+TEST(ReportSave, FormattingAppliesToEmptyCellsAndBlackIsKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cells.xlsx"));
+    XlsxSheet sheet;
+    sheet.setFill(CellRange::line(2, 1, 3), ReportLightGrey);
+    sheet.setText(2, 1, QStringLiteral("=A1"));
+    sheet.setInteger(2, 2, -7);
+    sheet.setFontColour(CellRange::cell(2, 2), 0x000000);
+    sheet.setBold(CellRange::cell(2, 2));
+    ASSERT_TRUE(sheet.save(path));
+    const auto read = readBack(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->at(2, 1).type, QStringLiteral("s"));
+    EXPECT_EQ(read->text(2, 1), QStringLiteral("=A1"));
+    EXPECT_EQ(read->at(2, 2).value.toInt(), -7);
+    EXPECT_EQ(read->at(2, 2).font, QStringLiteral("000000"));
+    EXPECT_TRUE(read->at(2, 2).bold);
+    EXPECT_FALSE(read->at(2, 1).bold);
+    EXPECT_FALSE(read->at(2, 3).value.isValid());
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(read->at(2, column).fill, QStringLiteral("EAEAEA")) << column;
+    EXPECT_TRUE(read->at(2, 4).fill.isEmpty());
+    EXPECT_EQ(read->formulas, 0);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// An .xlsx file as a spreadsheet reader sees it (openpyxl run by Debian's python3).
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <optional>
+#include <utility>
+
+struct ReadCell {
+    QVariant value; // QString for text cells, double for numbers, invalid for blank ones
+    QString type;   // "s" text, "n" number, "f" formula
+    bool bold = false;
+    QString font;   // "RRGGBB", empty when the default colour
+    QString fill;   // "RRGGBB", empty when not filled
+    bool centred = false;
+};
+
+struct ReadSheet {
+    QStringList sheetNames;
+    QString orientation;
+    double leftMargin = 0;
+    double rightMargin = 0;
+    QMap<QString, double> widths; // by column letter, only those set
+    int formulas = 0;
+    std::map<std::pair<int, int>, ReadCell> cells; // (row, column), 1-based
+
+    // The cell, or a blank unformatted one.
+    ReadCell at(int row, int column) const;
+    QString text(int row, int column) const { return at(row, column).value.toString(); }
+    int lastRow() const;
+    // Rows 1..lastRow() of column A, "" where empty.
+    QStringList columnA() const;
+};
+
+// Reads the file; a failure to run the reader is reported through GoogleTest and gives nullopt.
+std::optional<ReadSheet> readBack(const QString &path);

@@ -1,0 +1,53 @@
+"""Prints what a spreadsheet application would see of an .xlsx file, as JSON.
+
+Usage: read_xlsx.py FILE.xlsx
+"""
+import json
+import re
+import sys
+import zipfile
+
+import openpyxl
+
+
+def rgb(colour):
+    if colour is None or colour.type != "rgb":
+        return None
+    return colour.rgb[-6:].upper()
+
+
+def main(path):
+    book = openpyxl.load_workbook(path)
+    sheet = book.worksheets[0]
+    cells = []
+    for row in sheet.iter_rows():
+        for cell in row:
+            if cell.value is None and not cell.has_style:
+                continue
+            fill = cell.fill
+            cells.append({
+                "row": cell.row,
+                "column": cell.column,
+                "value": cell.value,
+                "type": cell.data_type,
+                "bold": bool(cell.font.b),
+                "font": rgb(cell.font.color),
+                "fill": rgb(fill.fgColor) if fill.fill_type == "solid" else None,
+                "centred": cell.alignment.horizontal == "center",
+            })
+    with zipfile.ZipFile(path) as archive:
+        names = [n for n in archive.namelist() if n.startswith("xl/worksheets/") and n.endswith(".xml")]
+        xml = "".join(archive.read(n).decode("utf-8") for n in names)
+    json.dump({
+        "sheets": book.sheetnames,
+        "orientation": sheet.page_setup.orientation,
+        "leftMargin": sheet.page_margins.left,
+        "rightMargin": sheet.page_margins.right,
+        "widths": {key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth},
+        "formulas": len(re.findall(r"<f[ >]", xml)),
+        "cells": cells,
+    }, sys.stdout, ensure_ascii=False)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
