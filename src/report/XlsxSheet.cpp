@@ -201,7 +201,12 @@ bool XlsxSheet::save(const QString &path)
 {
     // libxlsxwriter writes a file by name: let it write a hidden file beside the target and
     // rename that over the target only when it is complete.
-    const QFileInfo target(path);
+    QFileInfo target(path);
+    // A link keeps pointing at the report; anything but a plain file is not replaced.
+    if (target.isSymLink())
+        target = QFileInfo(target.symLinkTarget());
+    if (target.exists() && !target.isFile())
+        return false;
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!part.open())
         return false;
@@ -214,11 +219,11 @@ bool XlsxSheet::save(const QString &path)
     constexpr QFileDevice::Permissions ordinary = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                   | QFileDevice::ReadUser | QFileDevice::WriteUser
                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    part.setPermissions(target.isFile() ? QFile::permissions(path) : ordinary);
+    part.setPermissions(target.exists() ? target.permissions() : ordinary);
 
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), error);
+                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
     if (error)
         return false;
     part.setAutoRemove(false);

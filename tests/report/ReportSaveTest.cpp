@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace toko;
 
@@ -22,7 +25,7 @@ QByteArray contents(const QString &path)
 
 QStringList entries(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool write(const QString &path, const QByteArray &data)
@@ -84,6 +87,27 @@ TEST(ReportSave, FailuresLeaveNoFileAndKeepAnEarlierOne)
     EXPECT_EQ(message.text, QStringLiteral("Не удалось сохранить файл!"));
     EXPECT_EQ(message.icon, MessageIcon::Error);
     EXPECT_TRUE(message.topmost);
+}
+
+TEST(ReportSave, ALinkIsFollowedAndAPipeIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("real.xlsx"));
+    const QString link = dir.filePath(QStringLiteral("link.xlsx"));
+    ASSERT_TRUE(write(file, "earlier"));
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_TRUE(exportEmpty(link).saved);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(readBack(file).has_value());
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(exportEmpty(pipe).saved);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("link.xlsx"), QStringLiteral("pipe"),
+                                                QStringLiteral("real.xlsx")}));
 }
 
 TEST(ReportSave, AFileThatCannotBeWrittenKeepsTheEarlierOne)
