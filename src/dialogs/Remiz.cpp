@@ -377,7 +377,11 @@ void TFormRemiz::appendLine(int deviceType, int quantity)
         control->setProperty("tag", position);
         control->installEventFilter(this);
     }
-    connect(entry.quantity, &QSpinBox::textChanged, this, &TFormRemiz::SpinEditChange);
+    // The box signals new values, but stays quiet while its text is empty; its editor tells that.
+    QSpinBox *box = entry.quantity;
+    connect(box, &QSpinBox::valueChanged, this, [this, box] { SpinEditChange(box); });
+    if (auto *editor = box->findChild<QLineEdit *>())
+        connect(editor, &QLineEdit::textChanged, this, [this, box] { SpinEditChange(box); });
 
     m_entries.push_back(entry);
     paintEntry(m_entries.back(), false);
@@ -456,10 +460,9 @@ void TFormRemiz::SwDelClick()
     UpdateLineTotals();
 }
 
-void TFormRemiz::SpinEditChange()
+void TFormRemiz::SpinEditChange(QSpinBox *box)
 {
-    auto *box = qobject_cast<QSpinBox *>(sender());
-    if (box != nullptr && box->cleanText().isEmpty())
+    if (box->cleanText().isEmpty())
         box->setValue(1);
     UpdateLineTotals();
 }

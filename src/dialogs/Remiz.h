@@ -50,7 +50,7 @@ public:
 public slots:
     void SpisokAUDblClick();
     void SwDelClick();
-    void SpinEditChange();
+    void SpinEditChange(QSpinBox *box);
     void BtnOKClick();
     void BtnCancelClick();
 
