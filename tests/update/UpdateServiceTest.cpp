@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,6 +19,7 @@
 using namespace toko;
 using namespace toko::testing;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -288,6 +290,73 @@ TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
     EXPECT_EQ(service.requests.front().count("Proxy-Connection"), 0);
     EXPECT_EQ(service.requests.front().count("Proxy-Authorization"), 0);
 }
+
+#ifdef TOKO_CLI_PATH
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QStringList lines;
+};
+
+// Runs the program while this process keeps serving (the service lives in our event loop).
+CliRun runCli(const QStringList &args)
+{
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60s, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral(TOKO_CLI_PATH), QStringList{QStringLiteral("check-update")} + args);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)};
+}
+
+} // namespace
+
+TEST_F(UpdateServiceThroughProxy, CommandLineCheck)
+{
+    const QString url = settings().serviceUrl;
+    const QString viaSquid = QStringLiteral("127.0.0.1:%1").arg(proxy->port());
+    AnswerFields serviceError;
+    serviceError.errorAttributes = R"( code="7")";
+    serviceError.errorText = QStringLiteral("Сбой базы").toUtf8();
+    const struct {
+        const char *what;
+        QStringList args;
+        QByteArray answer;
+        int status;
+        QStringList lines;
+    } cases[] = {
+        {"up to date", {u"--url"_s, url, u"--proxy"_s, viaSquid}, answerDocument(currentVersion("1.6.1.99")), 0,
+         {u"UpToDate"_s, u"Это актуальная версия программы"_s}},
+        {"offer", {u"--proxy"_s, viaSquid, u"--url"_s, url}, answerDocument(currentVersion("1.7")), 0,
+         {u"UpdateAvailable"_s, u"Доступно обновление программы!"_s, u"Текущая версия: 1.6.1.55"_s,
+          u"Новая версия: 1.7"_s, u"Исправления"_s, u"Загрузить файл новой версии программы?"_s,
+          u"\"Нет\"- открыть страницу скачивания"_s}},
+        {"service error", {u"--url"_s, url, u"--proxy"_s, viaSquid}, answerDocument(serviceError), 1,
+         {u"ServiceError"_s, u"Сервер обновлений сообщил о ошибке: "_s, u"Сбой базы"_s}},
+        {"direct", {u"--no-proxy"_s, u"--url"_s, url}, answerDocument(currentVersion("1.6.1.99")), 0,
+         {u"UpToDate"_s, u"Это актуальная версия программы"_s}},
+        {"proxy down", {u"--url"_s, url, u"--proxy"_s, QStringLiteral("127.0.0.1:%1").arg(freeLoopbackPort())},
+         answerDocument({}), 1, {u"AccessFailed"_s, u"Ошибка доступа на "_s + url}},
+    };
+    for (const auto &c : cases) {
+        service.answer.body = c.answer;
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(run.lines, c.lines) << c.what;
+    }
+    // The program sent the version it carries.
+    ASSERT_EQ(service.requests.size(), 4);
+    EXPECT_TRUE(service.requests.front().body.contains(R"(ver="1.6.1.55")"));
+}
+#endif
 
 int main(int argc, char **argv)
 {
