@@ -17,6 +17,7 @@ struct ReadCell {
     QString font;   // "RRGGBB", empty when the default colour
     QString fill;   // "RRGGBB", empty when not filled
     bool centred = false;
+    bool operator==(const ReadCell &) const = default;
 };
 
 struct ReadSheet {

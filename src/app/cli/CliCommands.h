@@ -42,6 +42,7 @@ int failure(CliContext &context, const QString &text);
 
 int runBudget(const QStringList &args, CliContext &context);
 int runResave(const QStringList &args, CliContext &context);
+int runReport(const QStringList &args, CliContext &context);
 int runCheckUpdate(const QStringList &args, CliContext &context);
 
 } // namespace toko::cli

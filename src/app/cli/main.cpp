@@ -25,6 +25,9 @@ constexpr CliCommand Commands[] = {
      "K: строка списка источников питания, от 0",
      runBudget},
     {"resave", "resave IN.cnfg OUT.cnfg", "открыть проект и сохранить его в другой файл", runResave},
+    {"report", "report FILE.cnfg OUT.xlsx [--service-life N] [--temperature N] [--choose K]",
+     "открыть проект, выполнить полный расчёт, выбрать строку K списка источников питания и сохранить отчёт Excel",
+     runReport},
     {"check-update", "check-update [--url URL] [--proxy HOST:PORT | --no-proxy]",
      "запросить у сервиса обновлений, есть ли новая версия программы", runCheckUpdate},
 };

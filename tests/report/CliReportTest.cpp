@@ -1,0 +1,118 @@
+// tokobalans-cli report, run as a script would run it.
+
+#include "calc/BatteryModel.h"
+#include "project/BuildVersion.h"
+#include "project/ProjectFile.h"
+#include "report/ReportExport.h"
+
+#include "SheetReadBack.h"
+#include "common/QtPrinters.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace toko;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString err;
+};
+
+CliRun runCli(const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TOKO_CLI_PATH), QStringList{QStringLiteral("report")} + args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        ADD_FAILURE() << "tokobalans-cli did not finish";
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const QString Sample24V = QStringLiteral(TOKO_SAMPLE_DIR "/worked-24v.cnfg");
+
+} // namespace
+
+TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("cli.xlsx"));
+    const CliRun run = runCli({Sample24V, out, QStringLiteral("--service-life"), QStringLiteral("2"),
+                               QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    // The same steps in the window: conditions accepted, file opened, "Рассчитать", row 3 picked.
+    Workspace ws;
+    ws.project.decimalSeparator = QLatin1Char(',');
+    ProjectSettings &s = ws.project.settings;
+    s.serviceLifeIndex = 2;
+    s.temperatureIndex = 5;
+    s.serviceLifeText = serviceLifeTexts().at(2);
+    s.temperatureText = temperatureTexts().at(5);
+    s.batteryFactorK = batteryFactorK(2);
+    ASSERT_EQ(openProjectFile(Sample24V, projectVersionTag(BuildVersion), ws), ProjectFileStatus::Ok);
+    CalculateBudget(ws, true);
+    ChooseSupply(ws, 3);
+    ASSERT_GE(ws.display.listing[3].boxIndex, 0);
+    const QString expectedPath = dir.filePath(QStringLiteral("window.xlsx"));
+    ASSERT_TRUE(exportReport(ws, settingsTextsOf(s), expectedPath, QDateTime::currentDateTime(),
+                             QLocale(QLocale::Russian, QLocale::Russia))
+                    .saved);
+
+    const auto cli = readBack(out);
+    const auto expected = readBack(expectedPath);
+    ASSERT_TRUE(cli && expected);
+    EXPECT_EQ(cli->text(7, 1), QStringLiteral("Время наработки: 2 года"));
+    EXPECT_EQ(cli->text(6, 1), QStringLiteral("Средняя температура эксплуатации: t = +15°C"));
+    EXPECT_TRUE(cli->text(1, 1).startsWith(QStringLiteral("Время формирования отчёта:    ")));
+    EXPECT_EQ(cli->lastRow(), expected->lastRow());
+    for (const auto &[key, cell] : expected->cells) {
+        if (key != std::pair{1, 1}) {
+            EXPECT_EQ(cli->at(key.first, key.second), cell) << key.first << ',' << key.second;
+        }
+    }
+    EXPECT_EQ(cli->cells.size(), expected->cells.size());
+    EXPECT_EQ(cli->widths, expected->widths);
+}
+
+TEST(CliReport, RefusalsAndFailures)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("r.xlsx"));
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString message;
+    };
+    const Case cases[] = {
+        {{Sample24V}, 2, QStringLiteral("нужны два файла")},
+        {{Sample24V, out, out}, 2, QStringLiteral("лишний аргумент")},
+        {{Sample24V, out, QStringLiteral("--choose")}, 2, QStringLiteral("нужно число")},
+        {{Sample24V, out, QStringLiteral("--service-life=6")}, 2, QStringLiteral("от 0 до 5")},
+        {{Sample24V, out, QStringLiteral("--json")}, 2, QStringLiteral("неизвестный параметр")},
+        {{Sample24V, out, QStringLiteral("--choose"), QStringLiteral("20")}, 1, QStringLiteral("нет строки 20")},
+        {{dir.filePath(QStringLiteral("missing.cnfg")), out}, 1, QString()},
+        {{Sample24V, dir.filePath(QStringLiteral("no/such/folder.xlsx"))}, 1,
+         QStringLiteral("Не удалось сохранить файл!")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
