@@ -60,24 +60,22 @@ TFormFourloop::TFormFourloop(Project &project, QWidget *owner)
     label3->setBuddy(m_numK);
     m_btnOK = dialogButton(QStringLiteral("OK"), QStringLiteral("BtnOK"), this);
 
-    // Two lines of caption, then "=" and the field on the second; the relay count below.
+    // The caption's second line ends in "=" like the relay line, so both values line up.
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(scaled(6));
-    grid->setVerticalSpacing(scaled(8));
-    auto *caption = new QVBoxLayout;
-    caption->setSpacing(0);
-    caption->addWidget(label1);
-    caption->addWidget(label4);
-    auto *value = new QHBoxLayout;
-    value->setSpacing(scaled(6));
-    value->addWidget(label5);
-    value->addWidget(m_loadShS);
-    value->addWidget(label2);
-    value->addStretch();
-    grid->addLayout(caption, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addLayout(value, 0, 1, Qt::AlignBottom);
-    grid->addWidget(label3, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(m_numK, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setVerticalSpacing(scaled(2));
+    grid->addWidget(label1, 0, 0, 1, 3);
+    auto *secondLine = new QHBoxLayout;
+    secondLine->setSpacing(0);
+    secondLine->addWidget(label4);
+    secondLine->addStretch();
+    secondLine->addWidget(label5);
+    grid->addLayout(secondLine, 1, 0);
+    grid->addWidget(m_loadShS, 1, 1);
+    grid->addWidget(label2, 1, 2);
+    grid->setRowMinimumHeight(2, scaled(6));
+    grid->addWidget(label3, 3, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(m_numK, 3, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(scaled(16), scaled(12), scaled(16), scaled(12));
