@@ -5,6 +5,7 @@
 #include "catalogue/SupplyCatalogue.h"
 #include "common/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace toko;
 
@@ -26,14 +30,14 @@ struct CliRun {
     QString err;
 };
 
-CliRun runCli(const QStringList &args, const QString &locale = QStringLiteral("ru_RU.UTF-8"))
+CliRun runProgram(const QString &program, const QStringList &args, const QString &locale)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("LANG"), locale);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TOKO_CLI_PATH), args);
+    process.start(program, args);
     CliRun run;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -45,6 +49,11 @@ CliRun runCli(const QStringList &args, const QString &locale = QStringLiteral("r
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+CliRun runCli(const QStringList &args, const QString &locale = QStringLiteral("ru_RU.UTF-8"))
+{
+    return runProgram(QStringLiteral(TOKO_CLI_PATH), args, locale);
 }
 
 QString sample(const char *name)
@@ -225,6 +234,35 @@ TEST(Cli, RefusedFilesAndFailedSaves)
     const CliRun empty = runCli({QStringLiteral("budget"), sample("worked-24v.cnfg"), QStringLiteral("--choose"), QStringLiteral("8")});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_TRUE(empty.out.isEmpty());
+}
+
+TEST(Cli, SaveIntoAFolderWithoutWritePermissionKeepsTheEarlierFile)
+{
+    // The superuser may write anywhere, so then the program runs as nobody.
+    const bool asRoot = ::geteuid() == 0;
+    const QString setpriv = QStringLiteral("/usr/bin/setpriv");
+    if (asRoot && !QFile::exists(setpriv))
+        GTEST_SKIP() << "no setpriv to drop the superuser's rights";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("ro"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    const QString target = folder + QStringLiteral("/kept.cnfg");
+    ASSERT_TRUE(QFile::copy(sample("worked-12v.cnfg"), target));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+    const QStringList args{QStringLiteral("resave"), sample("mixed.cnfg"), target};
+    const CliRun run = asRoot ? runProgram(setpriv,
+                                           QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                       QStringLiteral("--clear-groups"), QStringLiteral(TOKO_CLI_PATH)}
+                                               + args,
+                                           QStringLiteral("ru_RU.UTF-8"))
+                              : runCli(args);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("Не удалось сохранить настройки!\n"));
+    EXPECT_TRUE(readAll(target) == readAll(sample("worked-12v.cnfg")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("kept.cnfg")});
 }
 
 TEST(Cli, UsageErrorsHelpAndVersion)
