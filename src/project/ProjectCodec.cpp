@@ -137,7 +137,8 @@ bool readRow(ValueReader &in, Project &project)
     for (int j = 0; j < MaxLineEntries; ++j) {
         // Entries past lineCount mean nothing, but travel with the row as they stand.
         const bool used = j < *lineCount;
-        const std::optional<int> type = used ? in.takeInt(0, AddressableDeviceCount - 1) : in.takeInt(-AnyInt - 1, AnyInt);
+        const std::optional<int> type
+            = used ? in.takeInt(0, AddressableDeviceCount - 1) : in.takeInt(-AnyInt - 1, AnyInt);
         const std::optional<int> qty = used ? in.takeInt(1, MaxLineEntryQuantity) : in.takeInt(-AnyInt - 1, AnyInt);
         if (!type || !qty)
             return false;

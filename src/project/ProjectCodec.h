@@ -14,10 +14,10 @@ namespace toko {
 
 enum class ProjectFileStatus {
     Ok,
-    Busy,           // cannot be opened, or another program holds it locked
-    BadCheckValue,  // the check value does not match (or the file has none)
-    OtherVersion,   // written by a program with another version tag
-    Damaged,        // the check value matches but the content does not make a project
+    Busy, // cannot be opened, or another program holds it locked
+    BadCheckValue, // the check value does not match (or the file has none)
+    OtherVersion, // written by a program with another version tag
+    Damaged, // the check value matches but the content does not make a project
     SaveFailed,
 };
 

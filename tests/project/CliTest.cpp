@@ -103,9 +103,9 @@ TEST(Cli, BudgetOfTheTwelveVoltWorkedExample)
     EXPECT_EQ(json[u"standbyCurrent"].toDouble(), 0.2);
     EXPECT_EQ(json[u"alarmCurrent"].toDouble(), 0.6);
     // Every figure reads back to the bits computed here.
-    for (const auto &[key, value] : {std::pair{u"standbyPower", here.result.standbyPower},
-                                     std::pair{u"alarmPower", here.result.alarmPower},
-                                     std::pair{u"minBatteryCapacity", here.result.minBatteryCapacity}})
+    for (const auto &[key, value] :
+        {std::pair{u"standbyPower", here.result.standbyPower}, std::pair{u"alarmPower", here.result.alarmPower},
+            std::pair{u"minBatteryCapacity", here.result.minBatteryCapacity}})
         EXPECT_EQ(json[key].toDouble(), value) << QString::fromUtf16(key).toStdString();
     EXPECT_NEAR(json[u"minBatteryCapacity"].toDouble(), 25 * (0.23 * 24 + 0.63) / (24 + 0.944), 1e-12);
 
@@ -127,7 +127,7 @@ TEST(Cli, BudgetOfTheTwelveVoltWorkedExample)
     EXPECT_EQ(texts[5].toArray()[1].toString(), QString());
 
     EXPECT_EQ(json[u"caption"].toString(),
-              QStringLiteral("Возможно использовать следующие источники резервированного питания:"));
+        QStringLiteral("Возможно использовать следующие источники резервированного питания:"));
     const QJsonArray listing = json[u"listing"].toArray();
     ASSERT_EQ(listing.size(), 24);
     const QJsonObject first = listing[0].toObject();
@@ -158,8 +158,12 @@ TEST(Cli, BudgetOfTheTwentyFourVoltExampleWithAChosenSupply)
     Workspace picked = here;
     ChooseSupply(picked, 0);
     const std::pair<const char16_t *, double> figures[] = {
-        {u"mainsPowerStandby", 37.5}, {u"mainsPowerAlarm", 65.0}, {u"supplyHeatStandby", 8.985},
-        {u"supplyHeatAlarm", 15.51},  {u"totalHeatStandby", 20.985}, {u"totalHeatAlarm", 39.51},
+        {u"mainsPowerStandby", 37.5},
+        {u"mainsPowerAlarm", 65.0},
+        {u"supplyHeatStandby", 8.985},
+        {u"supplyHeatAlarm", 15.51},
+        {u"totalHeatStandby", 20.985},
+        {u"totalHeatAlarm", 39.51},
     };
     for (const auto &[key, expected] : figures)
         EXPECT_NEAR(chosen[key].toDouble(), expected, 1e-12) << QString::fromUtf16(key).toStdString();
@@ -170,24 +174,25 @@ TEST(Cli, BudgetOfTheTwentyFourVoltExampleWithAChosenSupply)
 TEST(Cli, OperatingConditionsAndTheLocaleSeparator)
 {
     const QString file = sample("mixed.cnfg");
-    const QJsonObject cold = budgetJson({file, QStringLiteral("--service-life"), QStringLiteral("5"),
-                                         QStringLiteral("--temperature=0")});
+    const QJsonObject cold
+        = budgetJson({file, QStringLiteral("--service-life"), QStringLiteral("5"), QStringLiteral("--temperature=0")});
     const Workspace here = calculatedHere(file, 5, 0);
     EXPECT_EQ(cold[u"minBatteryCapacity"].toDouble(), here.result.minBatteryCapacity);
     EXPECT_GT(cold[u"minBatteryCapacity"].toDouble(), calculatedHere(file).result.minBatteryCapacity);
     EXPECT_EQ(cold[u"rows"].toArray().size(), 6);
     EXPECT_EQ(cold[u"rows"].toArray()[5].toObject()[u"displayName"].toString(), QString());
 
-    const CliRun plain = runCli({QStringLiteral("budget"), sample("worked-12v.cnfg"), QStringLiteral("--choose"),
-                                 QStringLiteral("1")},
-                                QStringLiteral("C"));
+    const CliRun plain
+        = runCli({QStringLiteral("budget"), sample("worked-12v.cnfg"), QStringLiteral("--choose"), QStringLiteral("1")},
+            QStringLiteral("C"));
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     for (int r = 0; r < ResultRowCount; ++r)
         EXPECT_TRUE(plain.out.contains(resultCaption(r).toString())) << r;
     EXPECT_TRUE(plain.out.contains(QStringLiteral("\t0.200 А\t0.600 А\n")));
     EXPECT_TRUE(plain.out.contains(QStringLiteral("\t0.050\t0.150\n")));
     EXPECT_TRUE(plain.out.contains(QStringLiteral("(*) 1\t") + powerSupplies12V()[10].name.toString()));
-    EXPECT_TRUE(plain.out.contains(QStringLiteral("Возможно использовать следующие источники резервированного питания:")));
+    EXPECT_TRUE(
+        plain.out.contains(QStringLiteral("Возможно использовать следующие источники резервированного питания:")));
 }
 
 TEST(Cli, ResaveWritesTheSameBytes)
@@ -214,7 +219,8 @@ TEST(Cli, RefusedFilesAndFailedSaves)
     }
     const QString out = dir.filePath(QStringLiteral("out.cnfg"));
     const QString crc = QStringLiteral("Не правильный файл конфигурации (Ошибка CRC)!\n");
-    for (const QStringList &args : {QStringList{QStringLiteral("budget"), bad}, QStringList{QStringLiteral("resave"), bad, out}}) {
+    for (const QStringList &args :
+        {QStringList{QStringLiteral("budget"), bad}, QStringList{QStringLiteral("resave"), bad, out}}) {
         const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, crc);
@@ -224,14 +230,17 @@ TEST(Cli, RefusedFilesAndFailedSaves)
 
     const CliRun missing = runCli({QStringLiteral("budget"), dir.filePath(QStringLiteral("missing.cnfg"))});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, QStringLiteral("Не удалось открыть файл конфигурации, возможно он занят другим приложением!\n"));
+    EXPECT_EQ(
+        missing.err, QStringLiteral("Не удалось открыть файл конфигурации, возможно он занят другим приложением!\n"));
 
-    const CliRun unsaved = runCli({QStringLiteral("resave"), sample("mixed.cnfg"), dir.filePath(QStringLiteral("no/out.cnfg"))});
+    const CliRun unsaved
+        = runCli({QStringLiteral("resave"), sample("mixed.cnfg"), dir.filePath(QStringLiteral("no/out.cnfg"))});
     EXPECT_EQ(unsaved.exitCode, 1);
     EXPECT_EQ(unsaved.err, QStringLiteral("Не удалось сохранить настройки!\n"));
 
     // A listing row that lists nothing cannot be picked.
-    const CliRun empty = runCli({QStringLiteral("budget"), sample("worked-24v.cnfg"), QStringLiteral("--choose"), QStringLiteral("8")});
+    const CliRun empty = runCli(
+        {QStringLiteral("budget"), sample("worked-24v.cnfg"), QStringLiteral("--choose"), QStringLiteral("8")});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_TRUE(empty.out.isEmpty());
 }
@@ -253,10 +262,10 @@ TEST(Cli, SaveIntoAFolderWithoutWritePermissionKeepsTheEarlierFile)
 
     const QStringList args{QStringLiteral("resave"), sample("mixed.cnfg"), target};
     const CliRun run = asRoot ? runProgram(setpriv,
-                                           QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                       QStringLiteral("--clear-groups"), QStringLiteral(TOKO_CLI_PATH)}
-                                               + args,
-                                           QStringLiteral("ru_RU.UTF-8"))
+                           QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups"), QStringLiteral(TOKO_CLI_PATH)}
+                               + args,
+                           QStringLiteral("ru_RU.UTF-8"))
                               : runCli(args);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(run.exitCode, 1);

@@ -124,8 +124,7 @@ TEST(ProjectCodec, UserDeviceRecordCarriesItsNameAndCurrents)
         int recordValues;
     };
     const Case cases[] = {
-        {QStringLiteral("0123456789"), 100},
-        {QString(), 90},
+        {QStringLiteral("0123456789"), 100}, {QString(), 90},
         {QString(MaxDisplayNameLength, QChar(0xD800)), 230}, // a lone surrogate travels as its code unit
     };
     for (const Case &c : cases) {
@@ -225,8 +224,8 @@ TEST(ProjectCodec, RaggedTailIsIgnoredAndShortFilesAreRefused)
 TEST(ProjectCodec, AnyVoltageButExactlyTwelveMeansTwentyFour)
 {
     const std::vector<double> good = valuesOf(encodeProject(oneFixedRow(), VersionTag));
-    const std::pair<double, int> cases[] = {{12.0, 12}, {24.0, 24}, {0.0, 24}, {11.999999999999998, 24},
-                                            {-12.0, 24}, {1e300, 24}};
+    const std::pair<double, int> cases[]
+        = {{12.0, 12}, {24.0, 24}, {0.0, 24}, {11.999999999999998, 24}, {-12.0, 24}, {1e300, 24}};
     for (const auto &[stored, voltage] : cases) {
         std::vector<double> values(good.begin(), good.end() - 1);
         values[2] = stored;
@@ -234,7 +233,8 @@ TEST(ProjectCodec, AnyVoltageButExactlyTwelveMeansTwentyFour)
         ASSERT_EQ(opened.status, ProjectFileStatus::Ok) << stored;
         EXPECT_EQ(opened.project.settings.supplyVoltage, voltage) << stored;
         // The row is rebuilt under the stored voltage: the fixed device's 24 V currents.
-        EXPECT_EQ(opened.project.selection.rows[0].unitStandby, voltage == 12 ? QStringLiteral("0,045") : QStringLiteral("0,025"));
+        EXPECT_EQ(opened.project.selection.rows[0].unitStandby,
+            voltage == 12 ? QStringLiteral("0,045") : QStringLiteral("0,025"));
     }
 }
 
@@ -242,10 +242,10 @@ TEST(ProjectCodec, IntegersAreTruncatedTowardZero)
 {
     std::vector<double> values = valuesOf(encodeProject(oneFixedRow(), VersionTag));
     values.pop_back();
-    values[3] = 3.99;      // standby time index
-    values[5] = 2999.9;    // additional standby load
-    values[8] = 19.5;      // quantity
-    values[6] = -0.75;     // additional alarm load: -0 is 0
+    values[3] = 3.99; // standby time index
+    values[5] = 2999.9; // additional standby load
+    values[8] = 19.5; // quantity
+    values[6] = -0.75; // additional alarm load: -0 is 0
     const DecodedProject opened = decodeProject(withCheckValue(values), VersionTag, Project{});
     ASSERT_EQ(opened.status, ProjectFileStatus::Ok);
     EXPECT_EQ(opened.project.settings.standbyTimeIndex, 3);

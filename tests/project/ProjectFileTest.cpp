@@ -121,9 +121,9 @@ TEST_F(ProjectFileTest, RefusedFilesLeaveTheWorkspaceUntouched)
         {"unfit.cnfg", encodeProject(unfit, VersionTag)},
         {"big.cnfg", QByteArray(MaxProjectFileSize + 8, '\0')},
     };
-    const ProjectFileStatus expected[] = {ProjectFileStatus::BadCheckValue, ProjectFileStatus::OtherVersion,
-                                          ProjectFileStatus::BadCheckValue, ProjectFileStatus::BadCheckValue,
-                                          ProjectFileStatus::Damaged, ProjectFileStatus::Damaged};
+    const ProjectFileStatus expected[]
+        = {ProjectFileStatus::BadCheckValue, ProjectFileStatus::OtherVersion, ProjectFileStatus::BadCheckValue,
+            ProjectFileStatus::BadCheckValue, ProjectFileStatus::Damaged, ProjectFileStatus::Damaged};
     const Workspace before = busyWorkspace();
     for (std::size_t i = 0; i < std::size(files); ++i) {
         const QString file = path(files[i].first);
@@ -185,7 +185,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheEarlierFile)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.cnfg")));
     for (const char *target : {"missing/p.cnfg", "plain/p.cnfg", "pipe", "folder.cnfg"})
         EXPECT_EQ(saveProjectFile(path(target), worked12V(), VersionTag), ProjectFileStatus::SaveFailed) << target;
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(path("pipe")).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(projectFileNotice(ProjectFileStatus::SaveFailed).text, QStringLiteral("Не удалось сохранить настройки!"));

@@ -11,7 +11,7 @@
 namespace toko::samples {
 
 inline constexpr double VersionTag = 7.0; // product version 1.6.1.55
-inline constexpr int FixedDevice = 1;      // a dual-voltage device without parameters
+inline constexpr int FixedDevice = 1; // a dual-voltage device without parameters
 inline constexpr int Only12VDevice = 9;
 inline constexpr int TwentyLoopPanel = 15;
 inline constexpr int FourLoopPanel = 20;

@@ -72,7 +72,10 @@ std::optional<QString> parse(const QStringList &args, BudgetRequest &request)
         }
         const std::optional<int> value = integerIn(text, option->low, option->high);
         if (!value)
-            return QStringLiteral("%1: нужно целое число от %2 до %3").arg(option->name).arg(option->low).arg(option->high);
+            return QStringLiteral("%1: нужно целое число от %2 до %3")
+                .arg(option->name)
+                .arg(option->low)
+                .arg(option->high);
         if (option == &serviceLife) {
             request.serviceLifeIndex = *value;
             request.conditionsGiven = true;
@@ -211,9 +214,12 @@ void printJson(CliContext &context, const Workspace &ws, const BudgetResult &ful
         json.key(u"row");
         json.value(ws.display.chosenRow);
         const std::pair<QStringView, double> figures[] = {
-            {u"minBatteryCapacity", chosen.minBatteryCapacity}, {u"supplyHeatStandby", chosen.supplyHeatStandby},
-            {u"supplyHeatAlarm", chosen.supplyHeatAlarm},       {u"totalHeatStandby", chosen.totalHeatStandby},
-            {u"totalHeatAlarm", chosen.totalHeatAlarm},         {u"mainsPowerStandby", chosen.mainsPowerStandby},
+            {u"minBatteryCapacity", chosen.minBatteryCapacity},
+            {u"supplyHeatStandby", chosen.supplyHeatStandby},
+            {u"supplyHeatAlarm", chosen.supplyHeatAlarm},
+            {u"totalHeatStandby", chosen.totalHeatStandby},
+            {u"totalHeatAlarm", chosen.totalHeatAlarm},
+            {u"mainsPowerStandby", chosen.mainsPowerStandby},
             {u"mainsPowerAlarm", chosen.mainsPowerAlarm},
         };
         for (const auto &[name, number] : figures) {

@@ -32,7 +32,7 @@ private:
 
     QString m_text;
     int m_depth = 0;
-    bool m_first = true;    // nothing written yet at the current depth
+    bool m_first = true; // nothing written yet at the current depth
     bool m_afterKey = false;
 };
 
