@@ -1,0 +1,62 @@
+#include "ui/ResultRowsView.h"
+
+#include "dialogs/UiScale.h"
+
+#include <QLineEdit>
+
+namespace toko {
+namespace {
+constexpr int CaptionWidth = 415;
+constexpr int ValueWidth = 110;
+constexpr int RowHeight = 18;
+
+void setIfChanged(QLineEdit &cell, const QString &text)
+{
+    if (cell.text() != text)
+        cell.setText(text);
+}
+} // namespace
+
+ResultRowsView::ResultRowsView(QWidget *parent)
+    : QWidget(parent)
+{
+    const int height = scaled(RowHeight);
+    const QStringList columns{QStringLiteral("Наименование"), QStringLiteral("Деж. режим"),
+                              QStringLiteral("Трев. режим")};
+    int y = 0;
+    for (int row = 0; row < ResultRowCount; ++row) {
+        auto &cells = m_cells[static_cast<std::size_t>(row)];
+        int left = 0;
+        for (int column = 0; column < 3; ++column) {
+            auto *cell = new QLineEdit(this);
+            cell->setReadOnly(true);
+            const int width = scaled(column == 0 ? CaptionWidth : ValueWidth);
+            cell->setGeometry(left, y, width, height);
+            if (column > 0)
+                cell->setAlignment(Qt::AlignCenter);
+            cell->setObjectName(QStringLiteral("ResultCell%1_%2").arg(row).arg(column));
+            const QString caption = resultCaption(row).toString();
+            cell->setAccessibleName(column == 0 ? caption : caption.trimmed() + QLatin1Char(' ') + columns[column]);
+            left += width;
+            cells[static_cast<std::size_t>(column)] = cell;
+        }
+        cells[0]->setText(resultCaption(row).toString());
+        cells[0]->setCursorPosition(0);
+        y += height;
+    }
+    // One value across both columns: the capacity is the same in both modes.
+    QLineEdit *capacity = m_cells[MinCapacityRow][1];
+    capacity->resize(capacity->width() + m_cells[MinCapacityRow][2]->width(), capacity->height());
+    m_cells[MinCapacityRow][2]->hide();
+    resize(scaled(CaptionWidth) + 2 * scaled(ValueWidth), y);
+}
+
+void ResultRowsView::showTexts(const std::array<ResultRowTexts, ResultRowCount> &texts)
+{
+    for (int row = 0; row < ResultRowCount; ++row) {
+        setIfChanged(*standbyCell(row), texts[static_cast<std::size_t>(row)].standby);
+        setIfChanged(*alarmCell(row), texts[static_cast<std::size_t>(row)].alarm);
+    }
+}
+
+} // namespace toko

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace toko {
+
+struct SupplyListRow;
+
+// A static text that acts as a web link: it reports the mouse moving over it, leaving it
+// and clicking it; the window gives it its look.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    LinkLabel(int tag, QWidget *parent);
+    int tag() const { return m_tag; }
+
+signals:
+    void mouseMoved(QLabel *label);
+    void mouseLeft(QLabel *label);
+    void clicked(int tag);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int m_tag;
+};
+
+// One line of the supply listing: the name cell with the radio button and the supply and
+// box links drawn over it, and the output, capacity and interface cells.
+class SupplyListRowView : public QObject {
+    Q_OBJECT
+
+public:
+    // Geometry of the header cells the row lines up with: name, output, capacity, interface.
+    struct Columns {
+        int nameLeft, nameWidth, outputLeft, outputWidth, capacityLeft, capacityWidth, interfaceLeft,
+            interfaceWidth, height;
+    };
+
+    SupplyListRowView(int tag, int top, const Columns &columns, QWidget *host);
+
+    int tag() const { return m_tag; }
+    void showRow(const SupplyListRow &row);
+
+    QLineEdit *nameCell() const { return m_nameCell; }
+    QRadioButton *choice() const { return m_choice; }
+    LinkLabel *supplyLink() const { return m_supplyLink; }
+    QLabel *plusText() const { return m_plusText; }
+    LinkLabel *boxLink() const { return m_boxLink; }
+    QLineEdit *outputCell() const { return m_outputCell; }
+    QLineEdit *capacityCell() const { return m_capacityCell; }
+    QLineEdit *interfaceCell() const { return m_interfaceCell; }
+
+signals:
+    void choiceEntered(int tag);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_tag;
+    QLineEdit *m_nameCell;
+    QRadioButton *m_choice;
+    LinkLabel *m_supplyLink;
+    QLabel *m_plusText;
+    LinkLabel *m_boxLink;
+    QLineEdit *m_outputCell;
+    QLineEdit *m_capacityCell;
+    QLineEdit *m_interfaceCell;
+};
+
+} // namespace toko

@@ -1,0 +1,29 @@
+#pragma once
+
+// The window's fonts and colours, so every piece of it looks alike.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace toko {
+
+inline const QColor WindowColour(215, 228, 242);      // the gradient colour of an inactive caption
+inline const QColor ToolBarColour(166, 202, 240);     // sky blue
+inline const QColor RowHighlightColour(228, 228, 228); // the selection row holding the focus
+inline const QColor UnfeedableColour(128, 128, 128);   // devices the voltage cannot feed
+inline const QColor LinkHoverColour(Qt::blue);
+
+// "Tahoma" where the system has it or it can be loaded from the Wine fonts, else a sans font
+// with Cyrillic. Loads the font files once.
+QString uiFontFamily();
+
+// The window font at a design pixel height (scaled by uiScale), optionally bold.
+QFont uiFont(double designPixels, bool bold = false);
+
+// Background colour of a widget that fills its background.
+void setBackground(QWidget &widget, const QColor &colour);
+
+} // namespace toko

@@ -1,0 +1,152 @@
+#include "FormFixture.h"
+
+#include "catalogue/DeviceCatalogue.h"
+#include "dialogs/UiScale.h"
+#include "ui/SelectionRowView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QTest>
+
+namespace toko::test {
+
+void ScriptedMessages::expect(const QString &text, MessageAnswer answer)
+{
+    m_expected.emplace_back(text, answer);
+}
+
+MessageAnswer ScriptedMessages::show(const Message &message)
+{
+    m_shown.push_back(message);
+    if (m_expected.empty()) {
+        ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
+        return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    }
+    const auto [text, answer] = m_expected.front();
+    m_expected.pop_front();
+    EXPECT_EQ(message.text, text);
+    return answer;
+}
+
+ModalWatchdog::ModalWatchdog()
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+    m_timer.start();
+}
+
+void ModalWatchdog::expectDialog(Answer answer)
+{
+    m_answers.push_back(std::move(answer));
+}
+
+void ModalWatchdog::check()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible())
+        return;
+    m_seen.push_back(QString::fromLatin1(modal->metaObject()->className()));
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected modal dialog " << modal->metaObject()->className();
+    } else {
+        Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        if (answer) {
+            answer(*modal);
+            return;
+        }
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+void FormTest::SetUp()
+{
+    watchdog = std::make_unique<ModalWatchdog>();
+    createForm(96);
+}
+
+void FormTest::createForm(double dpi)
+{
+    form.reset();
+    form = std::make_unique<TForm1>(messages, FormOptions{QLatin1Char(','), dpi});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+void FormTest::TearDown()
+{
+    EXPECT_TRUE(messages.allAnswered()) << "a message the test expected was not shown";
+    EXPECT_EQ(watchdog->pending(), 0) << "a dialog the test expected was not opened";
+    form.reset();
+    watchdog.reset();
+}
+
+void FormTest::activate()
+{
+    if (!form->isActiveWindow()) {
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+}
+
+void FormTest::selectCatalogueItem(int index)
+{
+    activate();
+    auto *list = widget<QListWidget>("ListPribor");
+    list->setFocus();
+    list->scrollToItem(list->item(index));
+    const QRect rect = list->visualItemRect(list->item(index));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void FormTest::clickAdd(int catalogueIndex)
+{
+    selectCatalogueItem(catalogueIndex);
+    click(widget<QWidget>("SwAdd"));
+}
+
+void FormTest::doubleClickCatalogueItem(int index)
+{
+    selectCatalogueItem(index);
+    auto *list = widget<QListWidget>("ListPribor");
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+}
+
+void FormTest::click(QWidget *target)
+{
+    ASSERT_NE(target, nullptr);
+    activate();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+void FormTest::focusRow(int row)
+{
+    SelectionRowView *view = form->selectionRow(row);
+    ASSERT_NE(view, nullptr);
+    activate();
+    QWidget *name = view->findChild<QWidget *>(QStringLiteral("RowName"));
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, name->height() / 2));
+}
+
+void FormTest::typeInto(QWidget *target, const QString &text)
+{
+    activate();
+    target->setFocus();
+    QTest::keyClicks(target, text);
+}
+
+std::vector<int> fixedDevices(int voltage)
+{
+    std::vector<int> found;
+    for (int i = 0; i < DeviceCatalogueSize; ++i)
+        if (isFeedable(i, voltage) && catalogueDevice(i).paramKind == DeviceParamKind::None)
+            found.push_back(i);
+    return found;
+}
+
+} // namespace toko::test

@@ -1,0 +1,91 @@
+#pragma once
+
+// The main window under test: scripted messages that fail the test on anything unexpected,
+// a watchdog that answers or fails modal dialogs, and a ',' decimal separator at 96 dpi.
+
+#include "common/QtPrinters.h"
+#include "model/Messages.h"
+#include "ui/Mainunit.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+
+namespace toko::test {
+
+// Answers messages from a queue; a message nobody expected fails the test.
+class ScriptedMessages : public Messages {
+public:
+    void expect(const QString &text, MessageAnswer answer = MessageAnswer::Ok);
+    MessageAnswer show(const Message &message) override;
+    bool allAnswered() const { return m_expected.empty(); }
+    const std::vector<Message> &shown() const { return m_shown; }
+
+private:
+    std::deque<std::pair<QString, MessageAnswer>> m_expected;
+    std::vector<Message> m_shown;
+};
+
+// Looks for modal dialogs while the test runs; expected ones get their answer, any other
+// fails the test and is closed so the test cannot hang.
+class ModalWatchdog : public QObject {
+public:
+    using Answer = std::function<void(QWidget &dialog)>;
+    ModalWatchdog();
+    void expectDialog(Answer answer = {});
+    int pending() const { return static_cast<int>(m_answers.size()); }
+    const std::vector<QString> &seen() const { return m_seen; }
+
+private:
+    void check();
+    QTimer m_timer;
+    std::deque<Answer> m_answers;
+    std::vector<QString> m_seen;
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void createForm(double dpi);
+
+    template <typename T>
+    T *widget(const char *name) const
+    {
+        T *found = form->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    const Project &project() const { return form->workspace().project; }
+    const BudgetDisplay &display() const { return form->workspace().display; }
+
+    // A user's ways to pick and add catalogue entries.
+    void selectCatalogueItem(int index);
+    void clickAdd(int catalogueIndex);
+    void doubleClickCatalogueItem(int index);
+    void click(QWidget *widget);
+    void focusRow(int row);
+    void typeInto(QWidget *widget, const QString &text);
+    // A dialog closed leaves no window active on the offscreen platform; a user's click
+    // brings the main window back to the front.
+    void activate();
+
+    ScriptedMessages messages;
+    std::unique_ptr<ModalWatchdog> watchdog;
+    std::unique_ptr<TForm1> form;
+};
+
+// Catalogue entries of devices without parameters that the voltage can feed, in catalogue order.
+std::vector<int> fixedDevices(int voltage);
+
+} // namespace toko::test
