@@ -3,13 +3,8 @@
 #include "CliCommands.h"
 
 #include "model/NumberFormat.h"
-#include "project/BuildVersion.h"
 #include "project/ProjectCodec.h"
-
-#if __has_include("update/ProductVersion.h")
 #include "update/ProductVersion.h"
-#define TOKO_CLI_READS_OWN_VERSION 1
-#endif
 
 #include <QCoreApplication>
 
@@ -48,13 +43,10 @@ void printUsage(QTextStream &stream)
         stream << "  " << ProgramName << ' ' << command.usage << "\n      " << QString::fromUtf8(command.summary) << '\n';
 }
 
+// Read from the executable, like the window's: the tag of the files it writes follows from it.
 VersionNumber programVersion()
 {
-#ifdef TOKO_CLI_READS_OWN_VERSION
     return ReadProductVersion(QCoreApplication::applicationFilePath());
-#else
-    return BuildVersion;
-#endif
 }
 
 int run(CliContext &context, const QStringList &args)
