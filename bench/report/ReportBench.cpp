@@ -70,6 +70,7 @@ public:
     void setSheetName(const QString &name) override { m_name = name.toUtf8(); }
     void setOrientation(PageOrientation) override {}
     void setSideMargins(double, double) override {}
+    void setFitToPageWidth() override {}
     void setColumnWidth(int column, double width) override { m_widths[column] = width; }
     void setText(int row, int column, const QString &text) override { m_cells[{row, column}].text = text.toUtf8(); }
     void setInteger(int row, int column, int value) override
@@ -126,6 +127,7 @@ void writeDirectly(const PlainSheet &sheet, const QByteArray &path)
     lxw_worksheet *ws = workbook_add_worksheet(workbook, sheet.name.constData());
     worksheet_set_landscape(ws);
     worksheet_set_margins(ws, 0.393700787401575, 0.393700787401575, -1, -1);
+    worksheet_fit_to_pages(ws, 1, 0);
     for (const auto &[column, width] : sheet.widths)
         worksheet_set_column(ws, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1), width, nullptr);
     std::vector<lxw_format *> formats;

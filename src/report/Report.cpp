@@ -254,6 +254,9 @@ void buildReport(const ReportInput &input, ReportSheet &sheet)
     sheet.setSheetName(QStringLiteral("Список выбраных приборов"));
     sheet.setOrientation(PageOrientation::Landscape);
     sheet.setSideMargins(SideMarginInches, SideMarginInches);
+    // Column A alone is 100 characters wide: without scaling, the currents would print on
+    // pages of their own on most papers.
+    sheet.setFitToPageWidth();
 
     Writer w(sheet);
     writeSettings(input, w);

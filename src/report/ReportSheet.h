@@ -35,6 +35,8 @@ public:
     virtual void setSheetName(const QString &name) = 0;
     virtual void setOrientation(PageOrientation orientation) = 0;
     virtual void setSideMargins(double leftInches, double rightInches) = 0;
+    // Printing scales the sheet so that all its columns fit on one page width.
+    virtual void setFitToPageWidth() = 0;
     // Width in the spreadsheet's character units.
     virtual void setColumnWidth(int column, double width) = 0;
 

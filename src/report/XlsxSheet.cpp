@@ -104,6 +104,11 @@ void XlsxSheet::setSideMargins(double leftInches, double rightInches)
     m_sideMargins = std::pair{leftInches, rightInches};
 }
 
+void XlsxSheet::setFitToPageWidth()
+{
+    m_fitToPageWidth = true;
+}
+
 void XlsxSheet::setColumnWidth(int column, double width)
 {
     for (auto &entry : m_columnWidths) {
@@ -163,6 +168,8 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
             worksheet_set_landscape(sheet);
         if (m_sideMargins)
             worksheet_set_margins(sheet, m_sideMargins->first, m_sideMargins->second, -1, -1);
+        if (m_fitToPageWidth)
+            worksheet_fit_to_pages(sheet, 1, 0); // as many pages tall as needed
         for (const auto &[column, width] : m_columnWidths) {
             if (column >= 1)
                 ok = ok && worksheet_set_column(sheet, column - 1, column - 1, width, nullptr) == LXW_NO_ERROR;

@@ -15,6 +15,7 @@ public:
     void setSheetName(const QString &name) override;
     void setOrientation(PageOrientation orientation) override;
     void setSideMargins(double leftInches, double rightInches) override;
+    void setFitToPageWidth() override;
     void setColumnWidth(int column, double width) override;
     void setText(int row, int column, const QString &text) override;
     void setInteger(int row, int column, int value) override;
@@ -48,6 +49,7 @@ private:
     QString m_sheetName;
     PageOrientation m_orientation = PageOrientation::Portrait;
     std::optional<std::pair<double, double>> m_sideMargins;
+    bool m_fitToPageWidth = false;
     std::vector<std::pair<int, double>> m_columnWidths; // the last width of a column wins
     std::vector<std::vector<Cell>> m_rows;              // [row - 1][column - 1]
 };

@@ -199,6 +199,9 @@ TEST_F(ReportFile, PageSetupSheetNameAndColumnWidths)
     const ReadSheet sheet = exported(ws);
     EXPECT_EQ(sheet.sheetNames, QStringList{QStringLiteral("Список выбраных приборов")});
     EXPECT_EQ(sheet.orientation, QStringLiteral("landscape"));
+    EXPECT_TRUE(sheet.fitToPage);
+    EXPECT_EQ(sheet.fitToWidth, 1);
+    EXPECT_EQ(sheet.fitToHeight, 0);
     EXPECT_NEAR(sheet.leftMargin, 0.393700787401575, 1e-12);
     EXPECT_NEAR(sheet.rightMargin, 0.393700787401575, 1e-12);
     // Widths in character units; the file adds the cell padding (under one character).

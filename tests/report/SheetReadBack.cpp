@@ -44,6 +44,9 @@ std::optional<ReadSheet> readBack(const QString &path)
     for (const QJsonValue &name : root[QStringLiteral("sheets")].toArray())
         sheet.sheetNames << name.toString();
     sheet.orientation = root[QStringLiteral("orientation")].toString();
+    sheet.fitToPage = root[QStringLiteral("fitToPage")].toBool();
+    sheet.fitToWidth = root[QStringLiteral("fitToWidth")].toInt(-1);
+    sheet.fitToHeight = root[QStringLiteral("fitToHeight")].toInt(-1);
     sheet.leftMargin = root[QStringLiteral("leftMargin")].toDouble();
     sheet.rightMargin = root[QStringLiteral("rightMargin")].toDouble();
     const QJsonObject widths = root[QStringLiteral("widths")].toObject();

@@ -23,6 +23,9 @@ struct ReadCell {
 struct ReadSheet {
     QStringList sheetNames;
     QString orientation;
+    bool fitToPage = false;
+    int fitToWidth = -1; // pages; 0 as many as needed, -1 not given
+    int fitToHeight = -1;
     double leftMargin = 0;
     double rightMargin = 0;
     QMap<QString, double> widths; // by column letter, only those set

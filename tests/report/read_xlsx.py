@@ -41,6 +41,10 @@ def main(path):
     json.dump({
         "sheets": book.sheetnames,
         "orientation": sheet.page_setup.orientation,
+        "fitToPage": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
+        # Both default to one page when the file leaves them out.
+        "fitToWidth": 1 if sheet.page_setup.fitToWidth is None else int(sheet.page_setup.fitToWidth),
+        "fitToHeight": 1 if sheet.page_setup.fitToHeight is None else int(sheet.page_setup.fitToHeight),
         "leftMargin": sheet.page_margins.left,
         "rightMargin": sheet.page_margins.right,
         "widths": {key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth},
