@@ -93,10 +93,10 @@ void TForm2::Button2Click()
     // Back to the values the dialog opened with; indices outside the lists fall back to the defaults.
     const int serviceLife = m_settings.serviceLifeIndex;
     const int temperature = m_settings.temperatureIndex;
-    m_strK_AKB->setCurrentIndex(serviceLife >= 0 && serviceLife < ServiceLifeCount ? serviceLife
-                                                                                    : ProjectSettings{}.serviceLifeIndex);
-    m_t_AKB->setCurrentIndex(temperature >= 0 && temperature < TemperatureCount ? temperature
-                                                                                  : ProjectSettings{}.temperatureIndex);
+    m_strK_AKB->setCurrentIndex(
+        serviceLife >= 0 && serviceLife < ServiceLifeCount ? serviceLife : ProjectSettings{}.serviceLifeIndex);
+    m_t_AKB->setCurrentIndex(
+        temperature >= 0 && temperature < TemperatureCount ? temperature : ProjectSettings{}.temperatureIndex);
 }
 
 void TForm2::Button3Click()

@@ -21,7 +21,11 @@ constexpr int RelayChoices = 3;
 // Items of the relay list drawn at the window's item height.
 class ItemHeightDelegate : public QStyledItemDelegate {
 public:
-    ItemHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+    ItemHeightDelegate(int height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};

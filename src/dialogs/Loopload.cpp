@@ -22,7 +22,7 @@ TFormLoopload::TFormLoopload(Project &project, QWidget *owner)
 
     const SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
     m_limit = catalogueDevice(row.catalogueIndex).paramKind == DeviceParamKind::TwentyLoopPanel ? TwentyLoopLimit
-                                                                                                 : TenLoopLimit;
+                                                                                                : TenLoopLimit;
 
     auto *label1 = boldLabel(QStringLiteral("Введите общий ток потребления"), QStringLiteral("Label1"), this);
     auto *label3 = boldLabel(QStringLiteral("датчиков от всех ШС"), QStringLiteral("Label3"), this);

@@ -18,7 +18,8 @@ int readMaskedDigits(QStringView text)
     return any ? value : 0;
 }
 
-MaskedDigitsEdit::MaskedDigitsEdit(const QString &pattern, QWidget *parent) : QLineEdit(parent)
+MaskedDigitsEdit::MaskedDigitsEdit(const QString &pattern, QWidget *parent)
+    : QLineEdit(parent)
 {
     m_digitCount = static_cast<int>(pattern.count(QLatin1Char('9')));
     m_maximum = 1;

@@ -200,6 +200,7 @@ void TFormRemiz::buildLayout()
     m_panelSelectAU->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_panelSelectAU->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_panelSelectAU->setWidgetResizable(false);
+    m_panelSelectAU->setFocusPolicy(Qt::NoFocus); // the lines inside take the focus
     QPalette white = m_panelSelectAU->viewport()->palette();
     white.setColor(QPalette::Window, Qt::white);
     m_panelSelectAU->viewport()->setPalette(white);
@@ -225,8 +226,8 @@ void TFormRemiz::buildLayout()
     auto *selIAU = header(QStringLiteral("Ток, мА"), QStringLiteral("SelIAU"));
     selNumberAU->setFixedWidth(quantityWidth());
     // The current column's header also spans the scroll bar beside it.
-    selIAU->setFixedWidth(currentWidth() + m_panelSelectAU->verticalScrollBar()->sizeHint().width()
-                          + m_panelSelectAU->frameWidth());
+    selIAU->setFixedWidth(
+        currentWidth() + m_panelSelectAU->verticalScrollBar()->sizeHint().width() + m_panelSelectAU->frameWidth());
     auto *headers = new QHBoxLayout;
     headers->setSpacing(0);
     headers->addWidget(selNameAU, 1);
@@ -367,13 +368,14 @@ void TFormRemiz::appendLine(int deviceType, int quantity)
     entry.quantity->setValue(std::clamp(quantity, 1, MaxLineQuantity));
     entry.quantity->setAlignment(Qt::AlignCenter);
 
-    entry.current = new QLineEdit(formatLineDeviceCurrent(device.current * 1000.0, m_project.decimalSeparator), m_lines);
+    entry.current
+        = new QLineEdit(formatLineDeviceCurrent(device.current * 1000.0, m_project.decimalSeparator), m_lines);
     entry.current->setReadOnly(true);
     entry.current->setAlignment(Qt::AlignCenter);
     entry.current->setAccessibleName(QStringLiteral("Ток, мА"));
 
     for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-                             static_cast<QWidget *>(entry.current)}) {
+             static_cast<QWidget *>(entry.current)}) {
         control->setProperty("tag", position);
         control->installEventFilter(this);
     }
@@ -383,18 +385,24 @@ void TFormRemiz::appendLine(int deviceType, int quantity)
     if (auto *editor = box->findChild<QLineEdit *>())
         connect(editor, &QLineEdit::textChanged, this, [this, box] { SpinEditChange(box); });
 
+    // Tab goes from the device list through the lines in their order.
+    QWidget *before = m_entries.empty() ? static_cast<QWidget *>(m_spisokAU) : m_entries.back().current;
+    setTabOrder(before, entry.name);
+    setTabOrder(entry.name, entry.quantity);
+    setTabOrder(entry.quantity, entry.current);
+
     m_entries.push_back(entry);
     paintEntry(m_entries.back(), false);
     placeLines();
     for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-                             static_cast<QWidget *>(entry.current)})
+             static_cast<QWidget *>(entry.current)})
         control->show();
 }
 
 void TFormRemiz::destroyLine(LineEntry &entry)
 {
     for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-                             static_cast<QWidget *>(entry.current)}) {
+             static_cast<QWidget *>(entry.current)}) {
         control->removeEventFilter(this);
         delete control;
     }
@@ -526,7 +534,7 @@ void TFormRemiz::ExitSelPriborAU(int position)
 void TFormRemiz::paintEntry(const LineEntry &entry, bool highlighted)
 {
     for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-                             static_cast<QWidget *>(entry.current)}) {
+             static_cast<QWidget *>(entry.current)}) {
         QPalette palette = control->palette();
         palette.setColor(QPalette::Base, highlighted ? FocusShade : QColor(Qt::white));
         palette.setColor(QPalette::Text, Qt::black);

@@ -16,9 +16,9 @@ class QWidget;
 
 namespace toko {
 
-inline constexpr int LineDeviceLimit = 127;     // devices on one addressable line
+inline constexpr int LineDeviceLimit = 127; // devices on one addressable line
 inline constexpr double LineCurrentLimit = 0.064; // A drawn from one addressable line
-inline constexpr int MaxLineQuantity = 127;     // of one entry's spin box
+inline constexpr int MaxLineQuantity = 127; // of one entry's spin box
 
 // Totals check of an addressable line.
 enum class LineCheck { Within = 0, TooManyDevices = 1, TooMuchCurrent = 2 };
@@ -86,7 +86,7 @@ private:
     std::vector<LineEntry> m_entries;
     int m_lineDeviceCount = 0;
     double m_lineCurrentTotal = 0.0; // A
-    int m_wheelRemainder = 0;         // eighths of a degree not yet scrolled
+    int m_wheelRemainder = 0; // eighths of a degree not yet scrolled
 
     QListWidget *m_spisokAU = nullptr;
     QToolButton *m_swAdd = nullptr;

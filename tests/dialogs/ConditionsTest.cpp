@@ -17,7 +17,8 @@ struct ConditionsRun {
     bool changed = false;
     std::unique_ptr<QDialog> dialog;
 
-    explicit ConditionsRun(const ProjectSettings &start = {}) : settings(start)
+    explicit ConditionsRun(const ProjectSettings &start = {})
+        : settings(start)
     {
         dialog = createConditionsDialog(settings, changed, nullptr);
         dialog->show();

@@ -60,8 +60,7 @@ inline Project projectWithRow(int catalogueIndex, int voltage = 12)
     return project;
 }
 
-template <typename T>
-T *child(const QWidget &parent, const char *name)
+template <typename T> T *child(const QWidget &parent, const char *name)
 {
     T *found = parent.findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;

@@ -22,7 +22,7 @@ struct LimitCase {
     double stored; // mA
 };
 
-class LoopLimit : public testing::TestWithParam<LimitCase> {};
+class LoopLimit : public testing::TestWithParam<LimitCase> { };
 
 } // namespace
 
@@ -49,14 +49,13 @@ TEST_P(LoopLimit, AppliedWhileTypingAndStoredOnOk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, LoopLimit,
-                         testing::Values(LimitCase{"TwentyOver", TwentyLoop, "7500", u"60,00", 60.0},
-                                         LimitCase{"TwentyAtLimit", TwentyLoop, "6000", u"60,00", 60.0},
-                                         LimitCase{"TwentyBelow", TwentyLoop, "5999", u"59,99", 59.99},
-                                         LimitCase{"TenOver", TenLoop, "3001", u"30,00", 30.0},
-                                         LimitCase{"TenBelow", TenLoop, "2999", u"29,99", 29.99},
-                                         LimitCase{"FourOver", FourLoop, "1201", u"12,00", 12.0},
-                                         LimitCase{"FourSmall", FourLoop, "0005", u"00,05", 0.05}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(LimitCase{"TwentyOver", TwentyLoop, "7500", u"60,00", 60.0},
+        LimitCase{"TwentyAtLimit", TwentyLoop, "6000", u"60,00", 60.0},
+        LimitCase{"TwentyBelow", TwentyLoop, "5999", u"59,99", 59.99},
+        LimitCase{"TenOver", TenLoop, "3001", u"30,00", 30.0}, LimitCase{"TenBelow", TenLoop, "2999", u"29,99", 29.99},
+        LimitCase{"FourOver", FourLoop, "1201", u"12,00", 12.0},
+        LimitCase{"FourSmall", FourLoop, "0005", u"00,05", 0.05}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LoopDialogs, EmptyFieldStoresZero)
 {

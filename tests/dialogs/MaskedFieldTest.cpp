@@ -17,9 +17,16 @@ TEST(MaskedDigits, ReadingRule)
         int value;
     };
     const Case cases[] = {
-        {u"", 0},         {u",", 0},        {u"12,34", 1234}, {u"00,07", 7},
-        {u" 1,2 ", 120},  {u"  ,  ", 0},    {u"9,999", 9999}, {u"0,035", 35},
-        {u"1  ,5", 1005}, {u"60,00", 6000},
+        {u"", 0},
+        {u",", 0},
+        {u"12,34", 1234},
+        {u"00,07", 7},
+        {u" 1,2 ", 120},
+        {u"  ,  ", 0},
+        {u"9,999", 9999},
+        {u"0,035", 35},
+        {u"1  ,5", 1005},
+        {u"60,00", 6000},
     };
     for (const Case &c : cases)
         EXPECT_EQ(readMaskedDigits(QString::fromUtf16(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();

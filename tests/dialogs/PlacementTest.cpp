@@ -25,8 +25,11 @@ TEST(ParameterDispatch, ChoosesTheDialogByTheDevicesKind)
         int catalogueIndex;
         const char *className;
     } cases[] = {
-        {TwentyLoop, "toko::TFormLoopload"}, {TenLoop, "toko::TFormLoopload"},      {FourLoop, "toko::TFormFourloop"},
-        {LineController, "toko::TFormRemiz"}, {UserDevice, "toko::TFormPribor"},
+        {TwentyLoop, "toko::TFormLoopload"},
+        {TenLoop, "toko::TFormLoopload"},
+        {FourLoop, "toko::TFormFourloop"},
+        {LineController, "toko::TFormRemiz"},
+        {UserDevice, "toko::TFormPribor"},
     };
     for (const auto &c : cases) {
         Project project = projectWithRow(c.catalogueIndex);

@@ -1,6 +1,6 @@
+#include "dialogs/Pribor.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/MaskedDigitsEdit.h"
-#include "dialogs/Pribor.h"
 
 #include "DialogsTestSupport.h"
 #include "common/QtPrinters.h"

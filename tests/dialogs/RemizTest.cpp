@@ -1,11 +1,12 @@
-#include "dialogs/Dialogs.h"
 #include "dialogs/Remiz.h"
 #include "catalogue/AddressableCatalogue.h"
+#include "dialogs/Dialogs.h"
 #include "model/NumberFormat.h"
 
 #include "DialogsTestSupport.h"
 #include "common/QtPrinters.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,12 +22,12 @@ using namespace toko::testing_support;
 namespace {
 
 // Addressable-catalogue positions by their line current.
-constexpr int Tag004mA = 0;   // 0.04 mA
-constexpr int Half1 = 1;      // 0.5 mA
-constexpr int Half2 = 2;      // 0.5 mA
-constexpr int OneA = 13;      // 1 mA
-constexpr int OneB = 14;      // 1 mA
-constexpr int Siren = 31;     // 22.5 mA
+constexpr int Tag004mA = 0; // 0.04 mA
+constexpr int Half1 = 1; // 0.5 mA
+constexpr int Half2 = 2; // 0.5 mA
+constexpr int OneA = 13; // 1 mA
+constexpr int OneB = 14; // 1 mA
+constexpr int Siren = 31; // 22.5 mA
 
 struct Entry {
     int type;
@@ -66,7 +67,8 @@ std::vector<Entry> storedEntries(const SelectedDevice &row)
 {
     std::vector<Entry> out;
     for (int i = 0; i < row.lineCount; ++i)
-        out.push_back({row.lineDeviceType[static_cast<std::size_t>(i)], row.lineDeviceQty[static_cast<std::size_t>(i)]});
+        out.push_back(
+            {row.lineDeviceType[static_cast<std::size_t>(i)], row.lineDeviceQty[static_cast<std::size_t>(i)]});
     return out;
 }
 
@@ -174,7 +176,7 @@ struct LimitCase {
     bool countRed, currentRed;
 };
 
-class RemizLimits : public testing::TestWithParam<LimitCase> {};
+class RemizLimits : public testing::TestWithParam<LimitCase> { };
 
 } // namespace
 
@@ -218,16 +220,14 @@ TEST_P(RemizLimits, OkChecksTheLineTotals)
     EXPECT_EQ(project, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, RemizLimits,
+INSTANTIATE_TEST_SUITE_P(Lines, RemizLimits,
     testing::Values(LimitCase{"Devices127", {{Half1, 127}}, LineCheck::Within, false, false},
-                    LimitCase{"Devices128Spread", {{Half1, 100}, {Half2, 27}, {Tag004mA, 1}},
-                              LineCheck::TooManyDevices, true, false},
-                    LimitCase{"Exactly64mA", {{OneA, 64}}, LineCheck::Within, false, false},
-                    LimitCase{"Over64mA", {{OneA, 65}}, LineCheck::TooMuchCurrent, false, true},
-                    LimitCase{"Spread65mA", {{Siren, 2}, {OneA, 19}, {Half1, 2}}, LineCheck::TooMuchCurrent,
-                              false, true},
-                    LimitCase{"BothLimits", {{OneA, 127}, {OneB, 1}}, LineCheck::TooManyDevices, true, true}),
+        LimitCase{
+            "Devices128Spread", {{Half1, 100}, {Half2, 27}, {Tag004mA, 1}}, LineCheck::TooManyDevices, true, false},
+        LimitCase{"Exactly64mA", {{OneA, 64}}, LineCheck::Within, false, false},
+        LimitCase{"Over64mA", {{OneA, 65}}, LineCheck::TooMuchCurrent, false, true},
+        LimitCase{"Spread65mA", {{Siren, 2}, {OneA, 19}, {Half1, 2}}, LineCheck::TooMuchCurrent, false, true},
+        LimitCase{"BothLimits", {{OneA, 127}, {OneB, 1}}, LineCheck::TooManyDevices, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RemizDialog, AddingAListedTypeRaisesItsQuantityUpTo127)
@@ -270,7 +270,8 @@ TEST(RemizDialog, NewLineIsScrolledIntoViewAndTheWheelScrollsBy4)
     QScrollBar *bar = panel->verticalScrollBar();
     for (int type = 0; type < 12; ++type) {
         dialog->SpisokAU_Add(type, 1);
-        const QRect line(dialog->nameCell(type)->mapTo(panel->viewport(), QPoint(0, 0)), dialog->nameCell(type)->size());
+        const QRect line(
+            dialog->nameCell(type)->mapTo(panel->viewport(), QPoint(0, 0)), dialog->nameCell(type)->size());
         ASSERT_TRUE(panel->viewport()->rect().contains(line)) << type;
     }
     EXPECT_GT(bar->value(), 0);
@@ -279,7 +280,7 @@ TEST(RemizDialog, NewLineIsScrolledIntoViewAndTheWheelScrollsBy4)
     const int before = bar->value();
     const QPoint inside = panel->viewport()->rect().center();
     QWheelEvent up(inside, panel->viewport()->mapToGlobal(inside), {}, QPoint(0, 2 * 120), Qt::NoButton, {},
-                   Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(panel->viewport(), &up);
     EXPECT_EQ(bar->value(), before - 8);
 
@@ -380,7 +381,7 @@ TEST(RemizDialog, FocusedEntryIsShadedAndLeavingClearsIt)
     QTest::mouseClick(dialog->quantityBox(1), Qt::LeftButton);
     EXPECT_TRUE(dialog->isFocusedEntry(1));
     for (QWidget *w : {static_cast<QWidget *>(dialog->nameCell(1)), static_cast<QWidget *>(dialog->quantityBox(1)),
-                       static_cast<QWidget *>(dialog->currentCell(1))})
+             static_cast<QWidget *>(dialog->currentCell(1))})
         EXPECT_EQ(w->palette().color(QPalette::Base), shade);
     EXPECT_EQ(dialog->nameCell(0)->palette().color(QPalette::Base), QColor(Qt::white));
 
@@ -411,4 +412,29 @@ TEST(RemizDialog, QuantityBoxIsHeldWithin1And127)
     EXPECT_EQ(box->value(), 127);
     EXPECT_EQ(child<QLineEdit>(*dialog, "ISumSHS")->text(), QStringLiteral("127,00 мА"));
     EXPECT_EQ(textColour(*dialog, "ISumSHS"), QColor(Qt::red));
+}
+
+TEST(RemizDialog, KeyboardAddsFromTheListAndTabsIntoTheLines)
+{
+    Project project = lineProject({{Half1, 1}});
+    ScriptedMessages messages;
+    auto dialog = openLine(project, messages);
+    showActive(*dialog);
+    auto *list = child<QListWidget>(*dialog, "SpisokAU");
+    list->setFocus();
+    list->setCurrentRow(OneA);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(entriesOf(*dialog), (std::vector<Entry>{{Half1, 1}, {OneA, 1}}));
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->nameCell(0)->hasFocus());
+    EXPECT_TRUE(dialog->isFocusedEntry(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog->nameCell(1)->hasFocus());
+    EXPECT_TRUE(dialog->isFocusedEntry(1));
+    EXPECT_FALSE(dialog->isFocusedEntry(0));
 }
