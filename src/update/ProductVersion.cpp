@@ -28,9 +28,9 @@ VersionNumber ReadProductVersion(const QString &path)
         || length < sizeof(VS_FIXEDFILEINFO))
         return {};
     return {static_cast<std::uint16_t>(info->dwProductVersionMS >> 16),
-            static_cast<std::uint16_t>(info->dwProductVersionMS & 0xFFFFu),
-            static_cast<std::uint16_t>(info->dwProductVersionLS >> 16),
-            static_cast<std::uint16_t>(info->dwProductVersionLS & 0xFFFFu)};
+        static_cast<std::uint16_t>(info->dwProductVersionMS & 0xFFFFu),
+        static_cast<std::uint16_t>(info->dwProductVersionLS >> 16),
+        static_cast<std::uint16_t>(info->dwProductVersionLS & 0xFFFFu)};
 }
 
 #else
@@ -113,7 +113,7 @@ bool findVersionNote(const QByteArray &notes, bool bigEndian, std::uint64_t alig
             for (int i = 0; i < 4; ++i)
                 numbers.read(descOffset + 2 * static_cast<std::uint64_t>(i), 2, parts[i]);
             version = {static_cast<std::uint16_t>(parts[0]), static_cast<std::uint16_t>(parts[1]),
-                       static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3])};
+                static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3])};
             return true;
         }
         offset = next;
@@ -128,7 +128,9 @@ VersionNumber ReadProductVersion(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray header;
-    if (!readBlock(file, 0, 52, header) || !header.startsWith("\x7f" "ELF"))
+    if (!readBlock(file, 0, 52, header)
+        || !header.startsWith("\x7f"
+                              "ELF"))
         return {};
     ElfLayout elf;
     if (header[4] != 1 && header[4] != 2)
@@ -144,10 +146,9 @@ VersionNumber ReadProductVersion(const QString &path)
     std::uint64_t sectionTableOffset = 0;
     std::uint64_t entrySize = 0;
     std::uint64_t sectionCount = 0;
-    const bool headerRead = elf.is64 ? fields.read(40, 8, sectionTableOffset) && fields.read(58, 2, entrySize)
-                                           && fields.read(60, 2, sectionCount)
-                                     : fields.read(32, 4, sectionTableOffset) && fields.read(46, 2, entrySize)
-                                           && fields.read(48, 2, sectionCount);
+    const bool headerRead = elf.is64
+        ? fields.read(40, 8, sectionTableOffset) && fields.read(58, 2, entrySize) && fields.read(60, 2, sectionCount)
+        : fields.read(32, 4, sectionTableOffset) && fields.read(46, 2, entrySize) && fields.read(48, 2, sectionCount);
     const std::uint64_t minEntrySize = elf.is64 ? 64 : 40;
     if (!headerRead || sectionTableOffset == 0 || entrySize < minEntrySize)
         return {};
@@ -174,10 +175,8 @@ VersionNumber ReadProductVersion(const QString &path)
         std::uint64_t size = 0;
         std::uint64_t alignment = 0;
         const bool read = section.read(4, 4, type)
-                          && (elf.is64 ? section.read(24, 8, offset) && section.read(32, 8, size)
-                                             && section.read(48, 8, alignment)
-                                       : section.read(16, 4, offset) && section.read(20, 4, size)
-                                             && section.read(32, 4, alignment));
+            && (elf.is64 ? section.read(24, 8, offset) && section.read(32, 8, size) && section.read(48, 8, alignment)
+                         : section.read(16, 4, offset) && section.read(20, 4, size) && section.read(32, 4, alignment));
         if (!read || type != SectionTypeNote || size > MaxNoteSectionSize)
             continue;
         QByteArray notes;

@@ -8,9 +8,9 @@
 namespace toko {
 
 enum class UpdateCheckResult {
-    AccessFailed = 1,     // no answer, or an answer with an error status
+    AccessFailed = 1, // no answer, or an answer with an error status
     AnswerUnreadable = 2, // an answer that cannot be processed or is not for this program and version
-    ServiceError = 3,     // the service reported an error
+    ServiceError = 3, // the service reported an error
     UpToDate = 4,
     UpdateAvailable = 5,
 };
@@ -21,13 +21,13 @@ QString UpdateCheckResultName(UpdateCheckResult result);
 // The texts of the service's answers. A check overwrites only the fields it reads, so a field
 // may still hold the text of an earlier check.
 struct UpdateAnswer {
-    QString productName;    // "name"
-    QString userVersion;    // "user_ver": the version the request sent, echoed
-    QString errorText;      // "error"
+    QString productName; // "name"
+    QString userVersion; // "user_ver": the version the request sent, echoed
+    QString errorText; // "error"
     QString currentVersion; // "curr_ver": the newest version the service knows
-    QString description;    // "descr"
-    QString pageLink;       // "link": download page
-    QString fileLink;       // "link_file": file of the new version
+    QString description; // "descr"
+    QString pageLink; // "link": download page
+    QString fileLink; // "link_file": file of the new version
 };
 
 // Reads the service's answer body for a program of version ownVersion. Only the first "product"

@@ -12,10 +12,10 @@ Message updateBox(const QString &text, MessageIcon icon, MessageButtons buttons 
 
 QString offerText(const UpdateAnswer &answer)
 {
-    return QStringLiteral("Доступно обновление программы!\n") + QStringLiteral("Текущая версия: ")
-        + answer.userVersion + QStringLiteral("\n") + QStringLiteral("Новая версия: ") + answer.currentVersion
-        + QStringLiteral("\n") + QStringLiteral("\n") + answer.description + QStringLiteral("\n")
-        + QStringLiteral("\n") + QStringLiteral("Загрузить файл новой версии программы?\n")
+    return QStringLiteral("Доступно обновление программы!\n") + QStringLiteral("Текущая версия: ") + answer.userVersion
+        + QStringLiteral("\n") + QStringLiteral("Новая версия: ") + answer.currentVersion + QStringLiteral("\n")
+        + QStringLiteral("\n") + answer.description + QStringLiteral("\n") + QStringLiteral("\n")
+        + QStringLiteral("Загрузить файл новой версии программы?\n")
         + QStringLiteral("\"Нет\"- открыть страницу скачивания");
 }
 
@@ -50,8 +50,8 @@ Message LinkRefusedMessage(const QString &link)
     return updateBox(QStringLiteral("Ошибка доступа на ") + link, MessageIcon::Error);
 }
 
-void PresentUpdateCheck(UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl,
-                        Messages &messages, LinkOpener &opener)
+void PresentUpdateCheck(
+    UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl, Messages &messages, LinkOpener &opener)
 {
     const MessageAnswer choice = messages.show(UpdateCheckMessage(result, answer, serviceUrl));
     if (result != UpdateCheckResult::UpdateAvailable)

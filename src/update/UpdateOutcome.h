@@ -28,7 +28,7 @@ Message LinkRefusedMessage(const QString &link);
 
 // The whole user-visible end of a check: shows the outcome's box and, for an offered update,
 // opens fileLink on "Да", pageLink on "Нет" and nothing on "Отмена".
-void PresentUpdateCheck(UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl,
-                        Messages &messages, LinkOpener &opener);
+void PresentUpdateCheck(
+    UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl, Messages &messages, LinkOpener &opener);
 
 } // namespace toko

@@ -10,7 +10,7 @@ bool shouldShowReminder(QDate today)
 Message reminderMessage()
 {
     return {ProgramTitle, QStringLiteral("Возможно программа устарела. Проверьте наличие обновления."),
-            MessageIcon::None, MessageButtons::Ok, false};
+        MessageIcon::None, MessageButtons::Ok, false};
 }
 
 bool UpdateReminder::applicationActiveChanged(bool active)

@@ -76,17 +76,17 @@ bool UpdateServiceQuery::start(const QByteArray &requestDocument, const VersionN
     m_manager->setCookieJar(nullptr);
     const bool throughProxy = !m_settings.proxyHost.isEmpty();
     if (throughProxy)
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_settings.proxyHost, m_settings.proxyPort,
-                                          QString(), QString()));
+        m_manager->setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, m_settings.proxyHost, m_settings.proxyPort, QString(), QString()));
     else
         m_manager->setProxy(QNetworkProxy::NoProxy);
     // Should the proxy still ask, it gets the same empty credentials once; a second request
     // for them ends the exchange.
     connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [](const QNetworkProxy &, QAuthenticator *authenticator) {
-                authenticator->setUser(QString());
-                authenticator->setPassword(QString());
-            });
+        [](const QNetworkProxy &, QAuthenticator *authenticator) {
+            authenticator->setUser(QString());
+            authenticator->setPassword(QString());
+        });
 
     m_reply = m_manager->post(serviceRequest(m_settings, throughProxy), VersionRequestBody(requestDocument));
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateServiceQuery::onMetaDataChanged);
@@ -149,7 +149,7 @@ void UpdateServiceQuery::onReplyFinished()
 }
 
 UpdateCheckResult QueryUpdateService(const QByteArray &requestDocument, UpdateAnswer &answer,
-                                     const VersionNumber &ownVersion, const UpdateServiceSettings &settings)
+    const VersionNumber &ownVersion, const UpdateServiceSettings &settings)
 {
     UpdateServiceQuery query(settings);
     query.answer() = answer;

@@ -66,6 +66,6 @@ private:
 // One exchange for a program without a window: waits in a local event loop until the outcome
 // is known, and fills answer.
 UpdateCheckResult QueryUpdateService(const QByteArray &requestDocument, UpdateAnswer &answer,
-                                     const VersionNumber &ownVersion, const UpdateServiceSettings &settings = {});
+    const VersionNumber &ownVersion, const UpdateServiceSettings &settings = {});
 
 } // namespace toko

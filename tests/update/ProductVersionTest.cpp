@@ -54,7 +54,9 @@ struct ElfFixture {
         const qsizetype headerSize = is64 ? 64 : 52;
         const qsizetype entrySize = is64 ? 64 : 40;
         const qsizetype tableOffset = headerSize + (notes.size() + 7) / 8 * 8;
-        bytes = QByteArray("\x7f" "ELF", 4);
+        bytes = QByteArray("\x7f"
+                           "ELF",
+            4);
         bytes.resize(headerSize, '\0');
         bytes[4] = is64 ? 2 : 1;
         bytes[5] = bigEndian ? 2 : 1;
@@ -109,7 +111,11 @@ TEST(ReadProductVersion, OtherFilesGiveZero)
         {"empty file", ""},
         {"ELF header only", own.left(64)},
         {"executable cut before its section table", own.left(own.size() / 2)},
-        {"magic then garbage", QByteArray("\x7f" "ELF", 4) + QByteArray(200, '\xff')},
+        {"magic then garbage",
+            QByteArray("\x7f"
+                       "ELF",
+                4)
+                + QByteArray(200, '\xff')},
     };
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.what));
@@ -139,47 +145,44 @@ TEST(ReadProductVersion, MinimalElfFilesAndTheirCorruptions)
     } cases[] = {
         {"ELF64 little-endian", true, false, {}, {1, 6, 1, 55}},
         {"ELF32 big-endian: the numbers stay little-endian", false, true, {}, {1, 6, 1, 55}},
-        {"another note first",
-         true,
-         false,
-         [&](ElfFixture &f) {
-             f.notes = ElfFixture::note(3, QByteArray("GNU\0", 4), QByteArray(20, 'x'), false) + versionNote(false);
-             f.build();
-         },
-         {1, 6, 1, 55}},
+        {"another note first", true, false,
+            [&](ElfFixture &f) {
+                f.notes = ElfFixture::note(3, QByteArray("GNU\0", 4), QByteArray(20, 'x'), false) + versionNote(false);
+                f.build();
+            },
+            {1, 6, 1, 55}},
         {"note of another type", true, false,
-         [](ElfFixture &f) {
-             f.notes = ElfFixture::note(2, NoteName, VersionDesc, false);
-             f.build();
-         },
-         {}},
+            [](ElfFixture &f) {
+                f.notes = ElfFixture::note(2, NoteName, VersionDesc, false);
+                f.build();
+            },
+            {}},
         {"name differs", true, false,
-         [](ElfFixture &f) {
-             f.notes = ElfFixture::note(1, QByteArray("Tokobalanz\0", 11), VersionDesc, false);
-             f.build();
-         },
-         {}},
+            [](ElfFixture &f) {
+                f.notes = ElfFixture::note(1, QByteArray("Tokobalanz\0", 11), VersionDesc, false);
+                f.build();
+            },
+            {}},
         {"six-byte description", true, false,
-         [](ElfFixture &f) {
-             f.notes = ElfFixture::note(1, NoteName, VersionDesc.left(6), false);
-             f.build();
-         },
-         {}},
+            [](ElfFixture &f) {
+                f.notes = ElfFixture::note(1, NoteName, VersionDesc.left(6), false);
+                f.build();
+            },
+            {}},
         {"note's name size runs past the section", true, false, [](ElfFixture &f) { f.put(64, 4, 0xFFFFFFF0u); }, {}},
-        {"description size runs past the section", true, false, [](ElfFixture &f) { f.put(68, 4, 0xFFFFFFF0u); },
-         {}},
+        {"description size runs past the section", true, false, [](ElfFixture &f) { f.put(68, 4, 0xFFFFFFF0u); }, {}},
         {"section table beyond the end", true, false, [](ElfFixture &f) { f.put(40, 8, 0xFFFFFFFFFFFF0000ull); }, {}},
         {"section count far too large", true, false, [](ElfFixture &f) { f.put(60, 2, 0xFFFF); }, {}},
         {"extended section count from a garbage section 0", true, false,
-         [](ElfFixture &f) {
-             f.put(60, 2, 0);
-             const auto table = static_cast<qsizetype>(f.bytes.size() - 128);
-             f.put(table + 32, 8, 0x7FFFFFFFFFFFFFFFull);
-         },
-         {}},
+            [](ElfFixture &f) {
+                f.put(60, 2, 0);
+                const auto table = static_cast<qsizetype>(f.bytes.size() - 128);
+                f.put(table + 32, 8, 0x7FFFFFFFFFFFFFFFull);
+            },
+            {}},
         {"section entry size too small", true, false, [](ElfFixture &f) { f.put(58, 2, 8); }, {}},
         {"note section's data beyond the end", true, false,
-         [](ElfFixture &f) { f.put(f.bytes.size() - 64 + 24, 8, 0xFFFFFFFFull); }, {}},
+            [](ElfFixture &f) { f.put(f.bytes.size() - 64 + 24, 8, 0xFFFFFFFFull); }, {}},
         {"invalid class byte", true, false, [](ElfFixture &f) { f.bytes[4] = 7; }, {}},
     };
     for (const auto &c : cases) {

@@ -27,7 +27,7 @@ struct CannedAnswer {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool silent = false; // read the request and never answer
-    int delayMs = 0;     // answer this much later
+    int delayMs = 0; // answer this much later
 };
 
 class TestHttpServer : public QTcpServer {

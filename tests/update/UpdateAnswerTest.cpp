@@ -17,8 +17,7 @@ namespace {
 
 const VersionNumber Own{1, 6, 1, 55};
 
-template <typename Change>
-QByteArray answerWith(Change change)
+template <typename Change> QByteArray answerWith(Change change)
 {
     AnswerFields f;
     change(f);
@@ -43,49 +42,49 @@ TEST(ReadUpdateAnswer, OutcomeTable)
         {"1.5.9", answerDocument(currentVersion("1.5.9")), UpdateCheckResult::UpToDate},
         {"curr_ver not a version", answerDocument(currentVersion("x.7")), UpdateCheckResult::UpToDate},
         {"code 0, no curr_ver", answerWith([](AnswerFields &f) { f.withCurrentVersion = false; }),
-         UpdateCheckResult::UpToDate},
+            UpdateCheckResult::UpToDate},
         {"code 1", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="1")"; }),
-         UpdateCheckResult::ServiceError},
+            UpdateCheckResult::ServiceError},
         {"code 65535", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="65535")"; }),
-         UpdateCheckResult::ServiceError},
+            UpdateCheckResult::ServiceError},
         // The answer must be for this program and this exact version.
         {"echoed 1.6.1", answerWith([](AnswerFields &f) { f.userVersion = "1.6.1"; }),
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"echoed 1.6.1.56", answerWith([](AnswerFields &f) { f.userVersion = "1.6.1.56"; }),
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"name differing in case",
-         answerWith([](AnswerFields &f) { f.name = QStringLiteral("Токобаланс zez Калвер").toUtf8(); }),
-         UpdateCheckResult::AnswerUnreadable},
+            answerWith([](AnswerFields &f) { f.name = QStringLiteral("Токобаланс zez Калвер").toUtf8(); }),
+            UpdateCheckResult::AnswerUnreadable},
         {"name differing in Cyrillic case",
-         answerWith([](AnswerFields &f) { f.name = QStringLiteral("ТОКОБАЛАНС ZEZ Калвер").toUtf8(); }),
-         UpdateCheckResult::AnswerUnreadable},
-        {"name in another encoding",
-         answerWith([](AnswerFields &f) { f.name = "\xD2\xEE\xEA\xEE\xE1\xE0\xEB\xE0\xED\xF1 ZEZ \xCA\xE0\xEB\xE2\xE5\xF0"; }),
-         UpdateCheckResult::AnswerUnreadable},
+            answerWith([](AnswerFields &f) { f.name = QStringLiteral("ТОКОБАЛАНС ZEZ Калвер").toUtf8(); }),
+            UpdateCheckResult::AnswerUnreadable},
+        {"name in another encoding", answerWith([](AnswerFields &f) {
+             f.name = "\xD2\xEE\xEA\xEE\xE1\xE0\xEB\xE0\xED\xF1 ZEZ \xCA\xE0\xEB\xE2\xE5\xF0";
+         }),
+            UpdateCheckResult::AnswerUnreadable},
         // "error" with a 16-bit "code" is required.
         {"no error", answerWith([](AnswerFields &f) { f.withError = false; }), UpdateCheckResult::AnswerUnreadable},
         {"error without code", answerWith([](AnswerFields &f) { f.errorAttributes = ""; }),
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"code not a number", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="none")"; }),
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"code empty", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="")"; }),
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"code beyond 16 bits", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="65536")"; }),
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"code negative", answerWith([](AnswerFields &f) { f.errorAttributes = R"( code="-1")"; }),
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         // Documents that are not the answer.
         {"empty body", "", UpdateCheckResult::AnswerUnreadable},
         {"HTML page", "<html><body>Proxy error</body></html>", UpdateCheckResult::AnswerUnreadable},
         {"cut off", answerDocument({}).left(120), UpdateCheckResult::AnswerUnreadable},
         {"mismatched tags", "<products><product><name>x</nam></product></products>",
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"junk after the document", answerDocument({}) + "<products/>", UpdateCheckResult::AnswerUnreadable},
         {"no product", "<products><item/></products>", UpdateCheckResult::AnswerUnreadable},
         {"entity expansion bomb", entityBomb(), UpdateCheckResult::AnswerUnreadable},
-        {"longer than 1 MiB",
-         answerDocument({}) + "<!--" + QByteArray(MaxUpdateAnswerSize, ' ') + "-->",
-         UpdateCheckResult::AnswerUnreadable},
+        {"longer than 1 MiB", answerDocument({}) + "<!--" + QByteArray(MaxUpdateAnswerSize, ' ') + "-->",
+            UpdateCheckResult::AnswerUnreadable},
     };
     for (const auto &c : cases) {
         UpdateAnswer answer;
@@ -105,8 +104,8 @@ TEST(ReadUpdateAnswer, FillsTheFieldsAndDecodesUtf8Texts)
     EXPECT_EQ(answer.pageLink, QStringLiteral("https://veltan.example/download/"));
     EXPECT_EQ(answer.fileLink, QStringLiteral("from an earlier check")) << "link_file is read only for an offer";
 
-    ASSERT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.6.2")), Own, answer),
-              UpdateCheckResult::UpdateAvailable);
+    ASSERT_EQ(
+        ReadUpdateAnswer(answerDocument(currentVersion("1.6.2")), Own, answer), UpdateCheckResult::UpdateAvailable);
     EXPECT_EQ(answer.fileLink, QStringLiteral("https://veltan.example/download/tokobalans-1.6.2.exe"));
 
     const QByteArray serviceError = answerWith([](AnswerFields &f) {
@@ -167,8 +166,9 @@ TEST(ReadUpdateAnswer, ResolvesNoExternalEntity)
     nameFile.close();
 
     const QByteArray body = "<?xml version=\"1.0\"?>\n<!DOCTYPE products [ <!ENTITY ext SYSTEM \"file://"
-        + namePath.toUtf8() + "\"> ]>\n"
-        + answerWith([](AnswerFields &f) { f.name = "&ext;"; }).mid(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").size());
+        + namePath.toUtf8() + "\"> ]>\n" + answerWith([](AnswerFields &f) {
+              f.name = "&ext;";
+          }).mid(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").size());
     UpdateAnswer answer;
     EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::AnswerUnreadable);
     EXPECT_NE(answer.productName, QStringLiteral("Токобаланс ZEZ Калвер"));

@@ -59,17 +59,18 @@ TEST(UpdateCheckMessage, OneBoxPerOutcome)
         MessageButtons buttons;
     } cases[] = {
         {UpdateCheckResult::AccessFailed, u"Ошибка доступа на http://update.veltan.example/version/"_s,
-         MessageIcon::Error, MessageButtons::Ok},
+            MessageIcon::Error, MessageButtons::Ok},
         {UpdateCheckResult::AnswerUnreadable, u"Ошибка обработки ответа сервера"_s, MessageIcon::Error,
-         MessageButtons::Ok},
+            MessageButtons::Ok},
         {UpdateCheckResult::ServiceError, u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s, MessageIcon::Error,
-         MessageButtons::Ok},
+            MessageButtons::Ok},
         {UpdateCheckResult::UpToDate, u"Это актуальная версия программы"_s, MessageIcon::Information,
-         MessageButtons::Ok},
+            MessageButtons::Ok},
         {UpdateCheckResult::UpdateAvailable,
-         u"Доступно обновление программы!\nТекущая версия: 1.6.1.55\nНовая версия: 1.6.2.3\n\nНовые блоки питания\n\n"
-         u"Загрузить файл новой версии программы?\n\"Нет\"- открыть страницу скачивания"_s,
-         MessageIcon::Question, MessageButtons::YesNoCancel},
+            u"Доступно обновление программы!\nТекущая версия: 1.6.1.55\nНовая версия: 1.6.2.3\n\nНовые блоки "
+            u"питания\n\n"
+            u"Загрузить файл новой версии программы?\n\"Нет\"- открыть страницу скачивания"_s,
+            MessageIcon::Question, MessageButtons::YesNoCancel},
     };
     for (const auto &c : cases) {
         UpdateAnswer answer = offeredAnswer();
@@ -117,9 +118,9 @@ TEST(PresentUpdateCheck, TheAnswerToTheOfferPicksTheLink)
         qsizetype boxes;
     } cases[] = {
         {MessageAnswer::Yes, u"http://veltan.example/files/tokobalans.exe"_s,
-         {QUrl(u"http://veltan.example/files/tokobalans.exe"_s)}, 1},
+            {QUrl(u"http://veltan.example/files/tokobalans.exe"_s)}, 1},
         {MessageAnswer::No, u"http://veltan.example/files/tokobalans.exe"_s,
-         {QUrl(u"https://veltan.example/download/"_s)}, 1},
+            {QUrl(u"https://veltan.example/download/"_s)}, 1},
         {MessageAnswer::Cancel, u"http://veltan.example/files/tokobalans.exe"_s, {}, 1},
         // An address from outside naming a local file is not opened; the access error says so.
         {MessageAnswer::Yes, u"file:///etc/passwd"_s, {}, 2},
@@ -146,7 +147,7 @@ TEST(PresentUpdateCheck, TheAnswerToTheOfferPicksTheLink)
 TEST(PresentUpdateCheck, OtherOutcomesOpenNothingAndFailedOpeningIsReported)
 {
     for (const auto result : {UpdateCheckResult::AccessFailed, UpdateCheckResult::AnswerUnreadable,
-                              UpdateCheckResult::ServiceError, UpdateCheckResult::UpToDate}) {
+             UpdateCheckResult::ServiceError, UpdateCheckResult::UpToDate}) {
         RecordingMessages messages;
         messages.reply = MessageAnswer::Yes; // whatever the box answers
         RecordingOpener opener;

@@ -49,8 +49,8 @@ TEST(BuildVersionRequest, DocumentAndBody)
     EXPECT_EQ(encoding, QStringLiteral("UTF-8"));
     ASSERT_EQ(elements.size(), 2);
     EXPECT_EQ(elements[0].name, QStringLiteral("products"));
-    EXPECT_EQ(elements[0].attributes,
-              (QStringList{u"date=2019-09-07 04:05:09"_s, u"ver=1"_s, u"doctype=check_updates"_s}));
+    EXPECT_EQ(
+        elements[0].attributes, (QStringList{u"date=2019-09-07 04:05:09"_s, u"ver=1"_s, u"doctype=check_updates"_s}));
     EXPECT_EQ(elements[1].name, QStringLiteral("product"));
     EXPECT_EQ(elements[1].attributes, (QStringList{u"name=Токобаланс ZEZ Калвер"_s, u"ver=1.6.1.55"_s}));
     EXPECT_TRUE(document.contains(QStringLiteral("Токобаланс").toUtf8())) << "the name is written as UTF-8";
@@ -69,8 +69,8 @@ TEST(BuildVersionRequest, DocumentAndBody)
 TEST(BuildVersionRequest, UnknownVersionIsSentAsText)
 {
     QString version, encoding;
-    const QList<Element> elements = outline(BuildVersionRequest({0, 0, 3, 4}, QDateTime::currentDateTime()), version,
-                                            encoding);
+    const QList<Element> elements
+        = outline(BuildVersionRequest({0, 0, 3, 4}, QDateTime::currentDateTime()), version, encoding);
     ASSERT_EQ(elements.size(), 2);
     EXPECT_EQ(elements[1].attributes.value(1), QStringLiteral("ver=неизвестно"));
 }

@@ -87,37 +87,38 @@ TEST_F(UpdateServiceThroughProxy, AnswersOfTheService)
         {"2", 200, answerDocument(currentVersion("2")), UpdateCheckResult::UpdateAvailable},
         {"1.6.0.200", 200, answerDocument(currentVersion("1.6.0.200")), UpdateCheckResult::UpToDate},
         {"echoed 1.6.1", 200,
-         [] {
-             AnswerFields f;
-             f.userVersion = "1.6.1";
-             return answerDocument(f);
-         }(),
-         UpdateCheckResult::AnswerUnreadable},
+            [] {
+                AnswerFields f;
+                f.userVersion = "1.6.1";
+                return answerDocument(f);
+            }(),
+            UpdateCheckResult::AnswerUnreadable},
         {"code 0 without curr_ver", 200,
-         [] {
-             AnswerFields f;
-             f.withCurrentVersion = false;
-             return answerDocument(f);
-         }(),
-         UpdateCheckResult::UpToDate},
+            [] {
+                AnswerFields f;
+                f.withCurrentVersion = false;
+                return answerDocument(f);
+            }(),
+            UpdateCheckResult::UpToDate},
         {"no error", 200,
-         [] {
-             AnswerFields f;
-             f.withError = false;
-             return answerDocument(f);
-         }(),
-         UpdateCheckResult::AnswerUnreadable},
+            [] {
+                AnswerFields f;
+                f.withError = false;
+                return answerDocument(f);
+            }(),
+            UpdateCheckResult::AnswerUnreadable},
         {"name differing in case", 200,
-         [] {
-             AnswerFields f;
-             f.name = QStringLiteral("токобаланс ZEZ Калвер").toUtf8();
-             return answerDocument(f);
-         }(),
-         UpdateCheckResult::AnswerUnreadable},
-        {"malformed XML", 200, answerDocument({}).replace("</product>", "</prod>"), UpdateCheckResult::AnswerUnreadable},
+            [] {
+                AnswerFields f;
+                f.name = QStringLiteral("токобаланс ZEZ Калвер").toUtf8();
+                return answerDocument(f);
+            }(),
+            UpdateCheckResult::AnswerUnreadable},
+        {"malformed XML", 200, answerDocument({}).replace("</product>", "</prod>"),
+            UpdateCheckResult::AnswerUnreadable},
         {"entity expansion bomb", 200, entityBomb(), UpdateCheckResult::AnswerUnreadable},
         {"2 MiB answer", 200, answerDocument({}) + "<!--" + QByteArray(2 << 20, ' ') + "-->",
-         UpdateCheckResult::AnswerUnreadable},
+            UpdateCheckResult::AnswerUnreadable},
         {"link_file of a local file", 200, answerDocument(fileLink), UpdateCheckResult::UpdateAvailable},
         // A status outside 2xx is a failed access, whatever the body says.
         {"HTTP 500 with a good body", 500, answerDocument(currentVersion("1.7")), UpdateCheckResult::AccessFailed},
@@ -143,8 +144,8 @@ TEST_F(UpdateServiceThroughProxy, ServiceErrorTextArrivesDecoded)
     ASSERT_EQ(exchange(answer), UpdateCheckResult::ServiceError);
     const Message message = UpdateCheckMessage(UpdateCheckResult::ServiceError, answer, settings().serviceUrl);
     EXPECT_EQ(message.text.split(u'\n'),
-              (QStringList{QStringLiteral("Сервер обновлений сообщил о ошибке: "),
-                           QStringLiteral("Версия снята с поддержки")}));
+        (QStringList{
+            QStringLiteral("Сервер обновлений сообщил о ошибке: "), QStringLiteral("Версия снята с поддержки")}));
 }
 
 TEST_F(UpdateServiceThroughProxy, TheServiceSeesTheRequestAsSent)
@@ -179,7 +180,7 @@ TEST_F(UpdateServiceThroughProxy, RedirectsAndCookiesAreNotFollowed)
 {
     service.answer.status = 302;
     service.answer.headers = {{"Location", "http://127.0.0.1:" + QByteArray::number(service.serverPort()) + "/other/"},
-                              {"Set-Cookie", "session=1; Path=/"}};
+        {"Set-Cookie", "session=1; Path=/"}};
     UpdateAnswer answer;
     EXPECT_EQ(exchange(answer), UpdateCheckResult::AccessFailed);
     service.answer = {200, answerDocument({}), {{"Set-Cookie", "session=1; Path=/"}}, false, 0};
@@ -334,17 +335,17 @@ TEST_F(UpdateServiceThroughProxy, CommandLineCheck)
         QStringList lines;
     } cases[] = {
         {"up to date", {u"--url"_s, url, u"--proxy"_s, viaSquid}, answerDocument(currentVersion("1.6.1.99")), 0,
-         {u"UpToDate"_s, u"Это актуальная версия программы"_s}},
+            {u"UpToDate"_s, u"Это актуальная версия программы"_s}},
         {"offer", {u"--proxy"_s, viaSquid, u"--url"_s, url}, answerDocument(currentVersion("1.7")), 0,
-         {u"UpdateAvailable"_s, u"Доступно обновление программы!"_s, u"Текущая версия: 1.6.1.55"_s,
-          u"Новая версия: 1.7"_s, u"Исправления"_s, u"Загрузить файл новой версии программы?"_s,
-          u"\"Нет\"- открыть страницу скачивания"_s}},
+            {u"UpdateAvailable"_s, u"Доступно обновление программы!"_s, u"Текущая версия: 1.6.1.55"_s,
+                u"Новая версия: 1.7"_s, u"Исправления"_s, u"Загрузить файл новой версии программы?"_s,
+                u"\"Нет\"- открыть страницу скачивания"_s}},
         {"service error", {u"--url"_s, url, u"--proxy"_s, viaSquid}, answerDocument(serviceError), 1,
-         {u"ServiceError"_s, u"Сервер обновлений сообщил о ошибке: "_s, u"Сбой базы"_s}},
+            {u"ServiceError"_s, u"Сервер обновлений сообщил о ошибке: "_s, u"Сбой базы"_s}},
         {"direct", {u"--no-proxy"_s, u"--url"_s, url}, answerDocument(currentVersion("1.6.1.99")), 0,
-         {u"UpToDate"_s, u"Это актуальная версия программы"_s}},
+            {u"UpToDate"_s, u"Это актуальная версия программы"_s}},
         {"proxy down", {u"--url"_s, url, u"--proxy"_s, QStringLiteral("127.0.0.1:%1").arg(freeLoopbackPort())},
-         answerDocument({}), 1, {u"AccessFailed"_s, u"Ошибка доступа на "_s + url}},
+            answerDocument({}), 1, {u"AccessFailed"_s, u"Ошибка доступа на "_s + url}},
     };
     for (const auto &c : cases) {
         service.answer.body = c.answer;
