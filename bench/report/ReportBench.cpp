@@ -68,9 +68,9 @@ struct PlainSheet {
 class Collector final : public ReportSheet {
 public:
     void setSheetName(const QString &name) override { m_name = name.toUtf8(); }
-    void setOrientation(PageOrientation) override {}
-    void setSideMargins(double, double) override {}
-    void setFitToPageWidth() override {}
+    void setOrientation(PageOrientation) override { }
+    void setSideMargins(double, double) override { }
+    void setFitToPageWidth() override { }
     void setColumnWidth(int column, double width) override { m_widths[column] = width; }
     void setText(int row, int column, const QString &text) override { m_cells[{row, column}].text = text.toUtf8(); }
     void setInteger(int row, int column, int value) override
@@ -79,10 +79,22 @@ public:
         e.isNumber = true;
         e.number = value;
     }
-    void setBold(const CellRange &r) override { each(r, [](PlainFormat &f) { f.bold = true; }); }
-    void setFontColour(const CellRange &r, ReportColour c) override { each(r, [c](PlainFormat &f) { f.font = c; }); }
-    void setFill(const CellRange &r, ReportColour c) override { each(r, [c](PlainFormat &f) { f.fill = c; }); }
-    void setCentred(const CellRange &r) override { each(r, [](PlainFormat &f) { f.centred = true; }); }
+    void setBold(const CellRange &r) override
+    {
+        each(r, [](PlainFormat &f) { f.bold = true; });
+    }
+    void setFontColour(const CellRange &r, ReportColour c) override
+    {
+        each(r, [c](PlainFormat &f) { f.font = c; });
+    }
+    void setFill(const CellRange &r, ReportColour c) override
+    {
+        each(r, [c](PlainFormat &f) { f.fill = c; });
+    }
+    void setCentred(const CellRange &r) override
+    {
+        each(r, [](PlainFormat &f) { f.centred = true; });
+    }
     bool save(const QString &) override { return false; }
 
     PlainSheet plain() const
@@ -129,7 +141,8 @@ void writeDirectly(const PlainSheet &sheet, const QByteArray &path)
     worksheet_set_margins(ws, 0.393700787401575, 0.393700787401575, -1, -1);
     worksheet_fit_to_pages(ws, 1, 0);
     for (const auto &[column, width] : sheet.widths)
-        worksheet_set_column(ws, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1), width, nullptr);
+        worksheet_set_column(
+            ws, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1), width, nullptr);
     std::vector<lxw_format *> formats;
     for (const PlainFormat &f : sheet.formats) {
         lxw_format *format = workbook_add_format(workbook);

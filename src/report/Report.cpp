@@ -57,8 +57,8 @@ private:
 QString timeLine(const QDateTime &time, const QLocale &locale)
 {
     return QStringLiteral("Время формирования отчёта:    ")
-           + locale.toString(time, locale.dateFormat(QLocale::ShortFormat)) + QStringLiteral("  ")
-           + locale.toString(time, locale.timeFormat(QLocale::LongFormat));
+        + locale.toString(time, locale.dateFormat(QLocale::ShortFormat)) + QStringLiteral("  ")
+        + locale.toString(time, locale.timeFormat(QLocale::LongFormat));
 }
 
 void writeSettings(const ReportInput &input, Writer &w)
@@ -71,15 +71,15 @@ void writeSettings(const ReportInput &input, Writer &w)
     sheet.setBold(CellRange::cell(1, ColumnA));
     sheet.setFill(CellRange::cell(1, ColumnA), ReportWhite);
     sheet.setText(2, ColumnA,
-                  texts.voltageGroupCaption + QStringLiteral(" = ")
-                      + (settings.supplyVoltage == 12 ? QStringLiteral("12 В") : QStringLiteral("24 В")));
+        texts.voltageGroupCaption + QStringLiteral(" = ")
+            + (settings.supplyVoltage == 12 ? QStringLiteral("12 В") : QStringLiteral("24 В")));
     sheet.setText(3, ColumnA,
-                  texts.backupGroupCaption + QStringLiteral(" = ") + texts.standbyTime
-                      + QStringLiteral(" в дежурном режиме + ") + texts.alarmTime + QStringLiteral(" в режиме тревоги"));
+        texts.backupGroupCaption + QStringLiteral(" = ") + texts.standbyTime + QStringLiteral(" в дежурном режиме + ")
+            + texts.alarmTime + QStringLiteral(" в режиме тревоги"));
     sheet.setText(4, ColumnA,
-                  QStringLiteral("Доп. нагрузка в дежурном режиме = ") + texts.extraLoadStandby + QStringLiteral(" мА"));
-    sheet.setText(5, ColumnA,
-                  QStringLiteral("Доп. нагрузка в режиме тревоги = ") + texts.extraLoadAlarm + QStringLiteral(" мА"));
+        QStringLiteral("Доп. нагрузка в дежурном режиме = ") + texts.extraLoadStandby + QStringLiteral(" мА"));
+    sheet.setText(
+        5, ColumnA, QStringLiteral("Доп. нагрузка в режиме тревоги = ") + texts.extraLoadAlarm + QStringLiteral(" мА"));
     sheet.setText(6, ColumnA, QStringLiteral("Средняя температура эксплуатации: ") + settings.temperatureText);
     int last = 6;
     if (settings.serviceLifeIndex > 0) {
@@ -92,7 +92,7 @@ void writeSettings(const ReportInput &input, Writer &w)
 QString loopCurrentLine(const SelectedDevice &row, QChar separator)
 {
     return QStringLiteral("       Ток потребления от ШС = ") + formatFixed(row.loopCurrent, 2, separator)
-           + QStringLiteral(" мА");
+        + QStringLiteral(" мА");
 }
 
 void writeDetailLines(const SelectedDevice &row, DeviceParamKind kind, QChar separator, Writer &w)
@@ -103,8 +103,7 @@ void writeDetailLines(const SelectedDevice &row, DeviceParamKind kind, QChar sep
         const int count = std::clamp(row.lineCount, 0, MaxLineEntries);
         for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
             const int type = row.lineDeviceType[j];
-            const QString name =
-                isValidAddressablePosition(type) ? addressableDevice(type).name.toString() : QString();
+            const QString name = isValidAddressablePosition(type) ? addressableDevice(type).name.toString() : QString();
             sheet.setText(w.row(), ColumnA, QStringLiteral("     + ") + name);
             sheet.setInteger(w.row(), ColumnB, row.lineDeviceQty[j]);
             w.band(ColumnD);
@@ -126,8 +125,8 @@ void writeDetailLines(const SelectedDevice &row, DeviceParamKind kind, QChar sep
         w.band(ColumnB);
         sheet.setCentred(CellRange::cell(w.row(), ColumnB));
         w.nextRow();
-        sheet.setText(w.row(), ColumnA,
-                      QStringLiteral("       Количество включеных реле = ") + QString::number(row.relayIndex));
+        sheet.setText(
+            w.row(), ColumnA, QStringLiteral("       Количество включеных реле = ") + QString::number(row.relayIndex));
         w.band(ColumnB);
         sheet.setCentred(CellRange::cell(w.row(), ColumnB));
         w.nextRow();
@@ -199,8 +198,8 @@ void writeResults(const ReportInput &input, Writer &w)
             chosen = &display.listing[static_cast<std::size_t>(i)];
     }
     sheet.setText(w.row(), ColumnA,
-                  chosen ? QStringLiteral("Резервированный источник питания:    ") + supplyText(*chosen)
-                         : QStringLiteral("Резервированный источник питания:  не выбран"));
+        chosen ? QStringLiteral("Резервированный источник питания:    ") + supplyText(*chosen)
+               : QStringLiteral("Резервированный источник питания:  не выбран"));
     sheet.setBold(CellRange::cell(w.row(), ColumnA));
     w.nextRow();
 

@@ -17,8 +17,8 @@ namespace toko {
 struct ReportSettingsTexts {
     QString voltageGroupCaption = QStringLiteral("Напряжение питания");
     QString backupGroupCaption = QStringLiteral("Время резервирования");
-    QString standbyTime;      // item of the standby time list
-    QString alarmTime;        // item of the alarm time list
+    QString standbyTime; // item of the standby time list
+    QString alarmTime; // item of the alarm time list
     QString extraLoadStandby; // mA, as typed
     QString extraLoadAlarm;
 };
@@ -29,7 +29,7 @@ ReportSettingsTexts settingsTextsOf(const ProjectSettings &settings);
 struct ReportInput {
     const Workspace &workspace;
     ReportSettingsTexts settings;
-    QDateTime time;                   // when the report is made
+    QDateTime time; // when the report is made
     QLocale locale = QLocale::system(); // date and time formats of the first line
 };
 

@@ -5,7 +5,7 @@
 namespace toko {
 
 ReportResult exportReport(const Workspace &workspace, const ReportSettingsTexts &settings, const QString &path,
-                          const QDateTime &now, const QLocale &locale)
+    const QDateTime &now, const QLocale &locale)
 {
     XlsxSheet sheet;
     buildReport(ReportInput{workspace, settings, now, locale}, sheet);

@@ -186,7 +186,7 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
                 case Cell::Kind::Text:
                     // Always a string cell: a text starting with "=" stays those characters.
                     ok = worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(), format)
-                         == LXW_NO_ERROR;
+                        == LXW_NO_ERROR;
                     break;
                 case Cell::Kind::Integer:
                     ok = worksheet_write_number(sheet, row, column, cell.integer, format) == LXW_NO_ERROR;
@@ -224,13 +224,12 @@ bool XlsxSheet::save(const QString &path)
     // The temporary file is private to its owner; the report gets the permissions of the file
     // it replaces, or those of an ordinary new file.
     constexpr QFileDevice::Permissions ordinary = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ReadUser | QFileDevice::WriteUser
-                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     part.setPermissions(target.exists() ? target.permissions() : ordinary);
 
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
+        std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
     if (error)
         return false;
     part.setAutoRemove(false);

@@ -51,7 +51,7 @@ private:
     std::optional<std::pair<double, double>> m_sideMargins;
     bool m_fitToPageWidth = false;
     std::vector<std::pair<int, double>> m_columnWidths; // the last width of a column wins
-    std::vector<std::vector<Cell>> m_rows;              // [row - 1][column - 1]
+    std::vector<std::vector<Cell>> m_rows; // [row - 1][column - 1]
 };
 
 } // namespace toko

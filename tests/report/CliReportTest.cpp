@@ -38,7 +38,7 @@ CliRun runCli(const QStringList &args)
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+        QString::fromUtf8(process.readAllStandardError())};
 }
 
 const QString Sample24V = QStringLiteral(TOKO_SAMPLE_DIR "/worked-24v.cnfg");
@@ -50,7 +50,7 @@ TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("cli.xlsx"));
     const CliRun run = runCli({Sample24V, out, QStringLiteral("--service-life"), QStringLiteral("2"),
-                               QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
+        QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     // The same steps in the window: conditions accepted, file opened, "Рассчитать", row 3 picked.
@@ -67,8 +67,8 @@ TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
     ChooseSupply(ws, 3);
     ASSERT_GE(ws.display.listing[3].boxIndex, 0);
     const QString expectedPath = dir.filePath(QStringLiteral("window.xlsx"));
-    ASSERT_TRUE(exportReport(ws, settingsTextsOf(s), expectedPath, QDateTime::currentDateTime(),
-                             QLocale(QLocale::Russian, QLocale::Russia))
+    ASSERT_TRUE(exportReport(
+        ws, settingsTextsOf(s), expectedPath, QDateTime::currentDateTime(), QLocale(QLocale::Russian, QLocale::Russia))
                     .saved);
 
     const auto cli = readBack(out);
@@ -105,7 +105,7 @@ TEST(CliReport, RefusalsAndFailures)
         {{Sample24V, out, QStringLiteral("--choose"), QStringLiteral("20")}, 1, QStringLiteral("нет строки 20")},
         {{dir.filePath(QStringLiteral("missing.cnfg")), out}, 1, QString()},
         {{Sample24V, dir.filePath(QStringLiteral("no/such/folder.xlsx"))}, 1,
-         QStringLiteral("Не удалось сохранить файл!")},
+            QStringLiteral("Не удалось сохранить файл!")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -124,7 +124,7 @@ struct SettingsCase {
     friend void PrintTo(const SettingsCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class ReportSettings : public ReportFile, public ::testing::WithParamInterface<SettingsCase> {};
+class ReportSettings : public ReportFile, public ::testing::WithParamInterface<SettingsCase> { };
 
 TEST_P(ReportSettings, BlockOneAndWhereBlockTwoStarts)
 {
@@ -162,24 +162,23 @@ TEST_P(ReportSettings, BlockOneAndWhereBlockTwoStarts)
     EXPECT_EQ(sheet.text(header + 1, 1), QStringLiteral("Пульт контроля и индикации ВТ-ПКИ"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReportSettings,
+INSTANTIATE_TEST_SUITE_P(Cases, ReportSettings,
     ::testing::Values(
         SettingsCase{"Defaults", 12, 0, 7, 14, 2, 0, 0,
-                     {QStringLiteral("Напряжение питания = 12 В"),
-                      QStringLiteral("Время резервирования = 24 часа в дежурном режиме + 1 час в режиме тревоги"),
-                      QStringLiteral("Доп. нагрузка в дежурном режиме = 0 мА"),
-                      QStringLiteral("Доп. нагрузка в режиме тревоги = 0 мА"),
-                      QStringLiteral("Средняя температура эксплуатации: t = +25°C"), QString()},
-                     8},
+            {QStringLiteral("Напряжение питания = 12 В"),
+                QStringLiteral("Время резервирования = 24 часа в дежурном режиме + 1 час в режиме тревоги"),
+                QStringLiteral("Доп. нагрузка в дежурном режиме = 0 мА"),
+                QStringLiteral("Доп. нагрузка в режиме тревоги = 0 мА"),
+                QStringLiteral("Средняя температура эксплуатации: t = +25°C"), QString()},
+            8},
         SettingsCase{"ServiceLifeChosen", 24, 3, 1, 3, 1, 120, 2500,
-                     {QStringLiteral("Напряжение питания = 24 В"),
-                      QStringLiteral("Время резервирования = 4 часа в дежурном режиме + 30 минут в режиме тревоги"),
-                      QStringLiteral("Доп. нагрузка в дежурном режиме = 120 мА"),
-                      QStringLiteral("Доп. нагрузка в режиме тревоги = 2500 мА"),
-                      QStringLiteral("Средняя температура эксплуатации: t = -5°C"),
-                      QStringLiteral("Время наработки: 3 года"), QString()},
-                     9}),
+            {QStringLiteral("Напряжение питания = 24 В"),
+                QStringLiteral("Время резервирования = 4 часа в дежурном режиме + 30 минут в режиме тревоги"),
+                QStringLiteral("Доп. нагрузка в дежурном режиме = 120 мА"),
+                QStringLiteral("Доп. нагрузка в режиме тревоги = 2500 мА"),
+                QStringLiteral("Средняя температура эксплуатации: t = -5°C"), QStringLiteral("Время наработки: 3 года"),
+                QString()},
+            9}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReportFile, SettingsLinesShowTheControlsTextsAsTheyStand)
@@ -276,7 +275,7 @@ TEST_F(ReportFile, EmptySelectionBeforeAnyCalculation)
 
     const ReadSheet sheet = exported(ws);
     QStringList expected{QStringLiteral("ВЫБРАННЫЕ ПРИБОРЫ"), QString(), QStringLiteral("РАССЧИТАННЫЕ ДАННЫЕ"),
-                         QStringLiteral("Резервированный источник питания:  не выбран")};
+        QStringLiteral("Резервированный источник питания:  не выбран")};
     for (int i = 0; i < ResultRowCount; ++i)
         expected << resultCaption(i).toString();
     expected << QString() << normalListingCaption().toString();
@@ -311,8 +310,9 @@ TEST_F(ReportFile, ChosenSupplyWithItsBoxResultsAndListing)
     const ReadSheet sheet = exported(ws);
     const int title = 11;
     EXPECT_EQ(sheet.text(title, 1), QStringLiteral("РАССЧИТАННЫЕ ДАННЫЕ"));
-    EXPECT_EQ(sheet.text(title + 1, 1), QStringLiteral("Резервированный источник питания:    ") + chosen.supplyLink
-                                            + " + " + batteryBox(0).name.toString());
+    EXPECT_EQ(sheet.text(title + 1, 1),
+        QStringLiteral("Резервированный источник питания:    ") + chosen.supplyLink + " + "
+            + batteryBox(0).name.toString());
     EXPECT_TRUE(sheet.at(title + 1, 1).bold);
     for (int i = 0; i < ResultRowCount; ++i) {
         const ResultRowTexts &cells = ws.display.results[static_cast<std::size_t>(i)];
@@ -324,8 +324,8 @@ TEST_F(ReportFile, ChosenSupplyWithItsBoxResultsAndListing)
     EXPECT_EQ(sheet.text(caption, 1), normalListingCaption().toString());
     for (int i = 0; i < listed; ++i) {
         const SupplyListRow &row = ws.display.listing[static_cast<std::size_t>(i)];
-        const QString a = row.boxIndex >= 0 ? row.supplyLink + " + " + batteryBox(row.boxIndex).name.toString()
-                                             : row.supplyLink;
+        const QString a
+            = row.boxIndex >= 0 ? row.supplyLink + " + " + batteryBox(row.boxIndex).name.toString() : row.supplyLink;
         expectLine(sheet, {caption + 1 + i, a, row.outputCell, row.capacityCell, row.interfaceCell, 5, "BC"});
     }
     EXPECT_EQ(sheet.lastRow(), caption + listed);
@@ -366,14 +366,14 @@ TEST_F(ReportFile, ListingStopsAtTheFirstEmptyRow)
 
 struct WidthCase {
     const char *name;
-    int captionLength;    // 0: the normal caption
+    int captionLength; // 0: the normal caption
     int supplyLinkLength; // 0: as calculated
     int boxIndex;
     double expectedA;
     friend void PrintTo(const WidthCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class ReportWidth : public ReportFile, public ::testing::WithParamInterface<WidthCase> {};
+class ReportWidth : public ReportFile, public ::testing::WithParamInterface<WidthCase> { };
 
 TEST_P(ReportWidth, ColumnAFitsTheLongestCandidate)
 {
@@ -396,9 +396,7 @@ TEST_P(ReportWidth, ColumnAFitsTheLongestCandidate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportWidth,
-                         ::testing::Values(WidthCase{"AtLeast100", 0, 0, -1, 100},
-                                           WidthCase{"LongCaption", 120, 0, -1, 125},
-                                           WidthCase{"LongSupply", 0, 110, -1, 115},
-                                           WidthCase{"LongSupplyWithBox", 0, 110, 1,
-                                                     113.0 + double(batteryBox(1).name.size()) + 5}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(WidthCase{"AtLeast100", 0, 0, -1, 100}, WidthCase{"LongCaption", 120, 0, -1, 125},
+        WidthCase{"LongSupply", 0, 110, -1, 115},
+        WidthCase{"LongSupplyWithBox", 0, 110, 1, 113.0 + double(batteryBox(1).name.size()) + 5}),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -48,7 +48,7 @@ TEST(ReportSave, ReplacesAnEarlierFileAndLeavesNothingElse)
     const QString path = dir.filePath(QStringLiteral("отчёт.xlsx"));
     ASSERT_TRUE(write(path, "earlier"));
     const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                          | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(path, kept));
     const ReportResult result = exportEmpty(path);
     EXPECT_TRUE(result.saved);
@@ -103,11 +103,11 @@ TEST(ReportSave, ALinkIsFollowedAndAPipeIsLeftAlone)
     const QString pipe = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     EXPECT_FALSE(exportEmpty(pipe).saved);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("link.xlsx"), QStringLiteral("pipe"),
-                                                QStringLiteral("real.xlsx")}));
+    EXPECT_EQ(entries(dir.path()),
+        (QStringList{QStringLiteral("link.xlsx"), QStringLiteral("pipe"), QStringLiteral("real.xlsx")}));
 }
 
 TEST(ReportSave, AFileThatCannotBeWrittenKeepsTheEarlierOne)

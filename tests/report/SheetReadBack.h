@@ -12,10 +12,10 @@
 
 struct ReadCell {
     QVariant value; // QString for text cells, double for numbers, invalid for blank ones
-    QString type;   // "s" text, "n" number, "f" formula
+    QString type; // "s" text, "n" number, "f" formula
     bool bold = false;
-    QString font;   // "RRGGBB", empty when the default colour
-    QString fill;   // "RRGGBB", empty when not filled
+    QString font; // "RRGGBB", empty when the default colour
+    QString fill; // "RRGGBB", empty when not filled
     bool centred = false;
     bool operator==(const ReadCell &) const = default;
 };

@@ -62,7 +62,10 @@ std::optional<QString> parse(const QStringList &args, ReportRequest &request)
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok || value < option->low || value > option->high)
-            return QStringLiteral("%1: нужно целое число от %2 до %3").arg(option->name).arg(option->low).arg(option->high);
+            return QStringLiteral("%1: нужно целое число от %2 до %3")
+                .arg(option->name)
+                .arg(option->low)
+                .arg(option->high);
         request.*(option->target) = value;
     }
     if (request.files.size() != 2)
@@ -104,8 +107,8 @@ int runReport(const QStringList &args, CliContext &context)
         ChooseSupply(ws, *request.choice);
     }
 
-    const ReportResult result = exportReport(ws, settingsTextsOf(ws.project.settings), request.files[1],
-                                             QDateTime::currentDateTime());
+    const ReportResult result
+        = exportReport(ws, settingsTextsOf(ws.project.settings), request.files[1], QDateTime::currentDateTime());
     if (!result.saved)
         return failure(context, result.failureText);
     return ExitOk;
