@@ -1,7 +1,6 @@
 // tokobalans-cli report, run as a script would run it.
 
 #include "calc/BatteryModel.h"
-#include "project/BuildVersion.h"
 #include "project/ProjectFile.h"
 #include "report/ReportExport.h"
 
@@ -62,7 +61,7 @@ TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
     s.serviceLifeText = serviceLifeTexts().at(2);
     s.temperatureText = temperatureTexts().at(5);
     s.batteryFactorK = batteryFactorK(2);
-    ASSERT_EQ(openProjectFile(Sample24V, projectVersionTag(BuildVersion), ws), ProjectFileStatus::Ok);
+    ASSERT_EQ(openProjectFile(Sample24V, projectVersionTag(VersionNumber{TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, 0, 0}), ws), ProjectFileStatus::Ok);
     CalculateBudget(ws, true);
     ChooseSupply(ws, 3);
     ASSERT_GE(ws.display.listing[3].boxIndex, 0);
