@@ -41,7 +41,7 @@ Message UpdateCheckMessage(UpdateCheckResult result, UpdateAnswer &answer, const
 
 bool IsWebLink(const QString &link)
 {
-    const QUrl url(link, QUrl::StrictMode);
+    const QUrl url(link);
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
 }
 
@@ -63,7 +63,7 @@ void PresentUpdateCheck(
         link = answer.pageLink;
     else
         return;
-    if (!IsWebLink(link) || !opener.openLink(QUrl(link, QUrl::StrictMode)))
+    if (!IsWebLink(link) || !opener.openLink(QUrl(link)))
         messages.show(LinkRefusedMessage(link));
 }
 

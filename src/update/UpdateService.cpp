@@ -73,7 +73,6 @@ bool UpdateServiceQuery::start(const QByteArray &requestDocument, const VersionN
     m_tooLarge = false;
 
     m_manager = new QNetworkAccessManager(this);
-    m_manager->setCookieJar(nullptr);
     const bool throughProxy = !m_settings.proxyHost.isEmpty();
     if (throughProxy)
         m_manager->setProxy(

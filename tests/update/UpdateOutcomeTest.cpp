@@ -96,6 +96,7 @@ TEST(IsWebLink, OnlyHttpAndHttpsAddresses)
         {"https://veltan.example/download/", true},
         {"http://veltan.example/f.exe", true},
         {"HTTPS://veltan.example/", true},
+        {"https://veltan.example/файлы/Токобаланс 1.7.exe", true},
         {"file:///etc/passwd", false},
         {"/etc/passwd", false},
         {"C:\\Windows\\system32\\calc.exe", false},
