@@ -43,8 +43,9 @@ protected:
 
     void SetUp() override
     {
-        if (!proxy)
-            GTEST_SKIP() << "no HTTP proxy for these exchanges: " << proxyProblem.toStdString();
+        if (SquidProxy::program().isEmpty())
+            GTEST_SKIP() << "squid is not installed: no HTTP proxy for these exchanges";
+        ASSERT_TRUE(proxy) << "squid is installed but did not start: " << proxyProblem.toStdString();
         ASSERT_TRUE(service.start());
     }
 
