@@ -109,6 +109,23 @@ private:
     int m_height;
 };
 
+// A group box as the layout expects it: the caption sits on the frame's top line, and the
+// controls inside count from the box's top edge. Its controls get their fonts set one by one,
+// since a style sheet stops the window's font from reaching them.
+QGroupBox *groupBox(QWidget *parent, const QString &objectName, const QString &title, const QRect &geometry)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(objectName);
+    box->setFont(uiFont(11));
+    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid #a8b8cc; border-radius: 3px; margin-top: %1px; }"
+                                      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                      " left: %2px; padding: 0px 2px; }")
+                           .arg(scaled(6))
+                           .arg(scaled(6)));
+    box->setGeometry(geometry);
+    return box;
+}
+
 bool isWindowFocusChange(const QEvent *event)
 {
     const auto reason = static_cast<const QFocusEvent *>(event)->reason();
@@ -249,9 +266,8 @@ void TForm1::createToolBar()
 
 void TForm1::createSettings()
 {
-    GroupVoltage = new QGroupBox(QStringLiteral("Напряжение питания"), m_body);
-    GroupVoltage->setObjectName(QStringLiteral("GroupVoltage"));
-    GroupVoltage->setGeometry(scaled(0), scaled(2), scaled(130), scaled(55));
+    GroupVoltage = groupBox(m_body, QStringLiteral("GroupVoltage"), QStringLiteral("Напряжение питания"),
+                            {scaled(0), scaled(2), scaled(130), scaled(55)});
     Chk12V = new QRadioButton(QStringLiteral("12 Вольт"), GroupVoltage);
     Chk12V->setObjectName(QStringLiteral("Chk12V"));
     Chk12V->setGeometry(scaled(12), scaled(16), scaled(70), scaled(17));
@@ -260,14 +276,14 @@ void TForm1::createSettings()
     Chk24V->setObjectName(QStringLiteral("Chk24V"));
     Chk24V->setGeometry(scaled(12), scaled(34), scaled(70), scaled(17));
     for (QRadioButton *radio : {Chk12V, Chk24V}) {
+        radio->setFont(uiFont(11));
         radio->installEventFilter(this);
         // The click that follows the focus must not check a button the switch refused.
         connect(radio, &QRadioButton::toggled, this, &TForm1::showSettings);
     }
 
-    GroupAdvLoad = new QGroupBox(QStringLiteral("Добавочная нагрузка, мА"), m_body);
-    GroupAdvLoad->setObjectName(QStringLiteral("GroupAdvLoad"));
-    GroupAdvLoad->setGeometry(scaled(130), scaled(2), scaled(175), scaled(55));
+    GroupAdvLoad = groupBox(m_body, QStringLiteral("GroupAdvLoad"), QStringLiteral("Добавочная нагрузка, мА"),
+                            {scaled(130), scaled(2), scaled(175), scaled(55)});
     CapAdvLoad = plainLabel(GroupAdvLoad, QStringLiteral("CapAdvLoad"), QStringLiteral("(Лампы, сирены, прочее)"),
                             scaled(9), scaled(12));
     LAdvS = plainLabel(GroupAdvLoad, QStringLiteral("LAdvS"), QStringLiteral("Деж.="), scaled(8), scaled(32));
@@ -294,9 +310,8 @@ void TForm1::createSettings()
                             static_cast<QWidget *>(AdvLoadS), static_cast<QWidget *>(AdvLoadA)})
         widget->setContextMenuPolicy(Qt::NoContextMenu);
 
-    GroupRezerv = new QGroupBox(QStringLiteral("Время резервирования"), m_body);
-    GroupRezerv->setObjectName(QStringLiteral("GroupRezerv"));
-    GroupRezerv->setGeometry(scaled(305), scaled(2), scaled(162), scaled(55));
+    GroupRezerv = groupBox(m_body, QStringLiteral("GroupRezerv"), QStringLiteral("Время резервирования"),
+                           {scaled(305), scaled(2), scaled(162), scaled(55)});
     LabelRezrv = plainLabel(GroupRezerv, QStringLiteral("LabelRezrv"), QStringLiteral("Деж. режим  +  Режим трев."),
                             scaled(9), scaled(15));
     LabelRezrv->resize(scaled(144), LabelRezrv->height());

@@ -48,9 +48,9 @@ QFont uiFont(double designPixels, bool bold)
 
 void setBackground(QWidget &widget, const QColor &colour)
 {
+    // Only the widget's own background role: the edits and lists inside keep their white.
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
+    palette.setColor(widget.backgroundRole(), colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
 }

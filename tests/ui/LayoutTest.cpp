@@ -4,6 +4,13 @@
 #include "dialogs/UiScale.h"
 #include "ui/CatalogueListDelegate.h"
 #include "ui/ResultRowsView.h"
+#include "ui/SelectionRowView.h"
+#include "ui/SupplyListRowView.h"
+#include "ui/UiLook.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 
 #include <QImage>
 #include <QLineEdit>
@@ -147,6 +154,27 @@ TEST(CatalogueDrawing, TitlesStandOutDevicesIndentUnfeedableDevicesGrey)
     EXPECT_EQ(drawnInk(TwelveVoltOnly, 24).colour, QColor(128, 128, 128));
     EXPECT_EQ(drawnInk(TwelveVoltOnly, 12).colour, QColor(Qt::black));
     EXPECT_EQ(drawnInk(TwentyFourVoltOnly, 12).colour, QColor(128, 128, 128));
+}
+
+TEST_F(FormTest, EveryControlWritesInTheWindowFontWithCyrillicGlyphs)
+{
+    if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"))) {
+        EXPECT_EQ(uiFontFamily(), QStringLiteral("Tahoma"));
+    }
+    clickAdd(1);
+    click(widget<QToolButton>("BtnCalc"));
+    const QList<QWidget *> controls{form->selectionRow(0)->nameField(), form->selectionRow(0)->quantityBox(),
+                                    form->resultRows()->standbyCell(0), widget<QWidget>("Chk12V"),
+                                    widget<QWidget>("AdvLoadS"), widget<QWidget>("ListPribor"),
+                                    form->supplyListRow(0)->supplyLink()};
+    for (QWidget *control : controls) {
+        const QFontInfo info(control->font());
+        EXPECT_EQ(info.family(), uiFontFamily()) << control->objectName().toStdString();
+        EXPECT_EQ(info.pixelSize(), 11) << control->objectName().toStdString();
+    }
+    const QFontMetrics metrics(form->font());
+    for (QChar c : QStringLiteral("АБВЁЖЩЯабвёжщя«»"))
+        EXPECT_TRUE(metrics.inFont(c)) << int(c.unicode());
 }
 
 TEST_F(FormTest, EveryControlHasANameAndAnAccessibleName)

@@ -48,10 +48,11 @@ TEST_F(TwentyFourVoltExample, ListsTheSuitableSuppliesWithTheirBoxesInInterfaceO
         EXPECT_EQ(row->supplyLink()->text(), supply.name.toString()) << i;
         EXPECT_FALSE(row->choice()->isHidden()) << i;
         EXPECT_FALSE(row->choice()->isChecked()) << i;
-        if (expected[i].second >= 0)
+        if (expected[i].second >= 0) {
             EXPECT_EQ(row->boxLink()->text(), batteryBox(expected[i].second).name.toString()) << i;
-        else
+        } else {
             EXPECT_TRUE(row->boxLink()->isHidden()) << i;
+        }
     }
     EXPECT_TRUE(form->supplyListRow(8)->choice()->isHidden());
     EXPECT_EQ(widget<QLineEdit>("CapRIP")->text(),
