@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -110,18 +111,35 @@ private:
 };
 
 // A group box as the layout expects it: the caption sits on the frame's top line, and the
-// controls inside count from the box's top edge. Its controls get their fonts set one by one,
-// since a style sheet stops the window's font from reaching them.
+// controls inside count from the box's top edge.
+class CaptionedFrame : public QGroupBox {
+public:
+    CaptionedFrame(const QString &title, QWidget *parent)
+        : QGroupBox(title, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int frameTop = scaled(6);
+        painter.setPen(FrameColour);
+        painter.drawRect(QRect(0, frameTop, width() - 1, height() - frameTop - 1));
+        const QFontMetrics metrics(font());
+        const int pad = scaled(2);
+        const QRect caption(scaled(6), 0, metrics.horizontalAdvance(title()) + 2 * pad, metrics.height());
+        painter.fillRect(caption, palette().window());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+};
+
 QGroupBox *groupBox(QWidget *parent, const QString &objectName, const QString &title, const QRect &geometry)
 {
-    auto *box = new QGroupBox(title, parent);
+    auto *box = new CaptionedFrame(title, parent);
     box->setObjectName(objectName);
     box->setFont(uiFont(11));
-    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid #a8b8cc; border-radius: 3px; margin-top: %1px; }"
-                                      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-                                      " left: %2px; padding: 0px 2px; }")
-                           .arg(scaled(6))
-                           .arg(scaled(6)));
     box->setGeometry(geometry);
     return box;
 }
@@ -160,8 +178,9 @@ SelectionRowView *TForm1::selectionRow(int i) const
     return i >= 0 && i < static_cast<int>(m_rowViews.size()) ? m_rowViews[static_cast<std::size_t>(i)] : nullptr;
 }
 
-SupplyListRowView *TForm1::supplyListRow(int i) const
+SupplyListRowView *TForm1::supplyListRow(int i)
 {
+    createListingRows();
     return i >= 0 && i < SupplyListRowCount ? m_listingRows[static_cast<std::size_t>(i)] : nullptr;
 }
 
@@ -221,11 +240,11 @@ void TForm1::createToolBar()
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize({ToolIconSize, ToolIconSize});
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: 0px; padding: 0px; spacing: 0px; }"
-                                           "QToolButton { border: 0px; margin: 0px; padding: 0px; }"
-                                           "QToolButton:hover { background: #d8ebfa; }"
-                                           "QToolButton:pressed { background: #8fb8e4; }")
-                                .arg(ToolBarColour.name()));
+    QPalette barPalette = ToolBar1->palette();
+    barPalette.setColor(QPalette::Window, ToolBarColour);
+    barPalette.setColor(QPalette::Button, ToolBarColour);
+    ToolBar1->setPalette(barPalette);
+    ToolBar1->setAutoFillBackground(true);
 
     struct Button {
         QToolButton **field;
@@ -255,7 +274,8 @@ void TForm1::createToolBar()
         button->setFixedSize(ToolButtonWidth, ToolBarHeight);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
-        ToolBar1->addWidget(button);
+        // Placed by hand, 55 pixels apart from the left edge, with no spacing of the style.
+        button->move(ToolButtonWidth * static_cast<int>(&b - buttons), 0);
         connect(button, &QToolButton::clicked, this, b.handler);
         *b.field = button;
     }
@@ -276,7 +296,6 @@ void TForm1::createSettings()
     Chk24V->setObjectName(QStringLiteral("Chk24V"));
     Chk24V->setGeometry(scaled(12), scaled(34), scaled(70), scaled(17));
     for (QRadioButton *radio : {Chk12V, Chk24V}) {
-        radio->setFont(uiFont(11));
         radio->installEventFilter(this);
         // The click that follows the focus must not check a button the switch refused.
         connect(radio, &QRadioButton::toggled, this, &TForm1::showSettings);
@@ -507,15 +526,34 @@ void TForm1::createResults()
     PanelCalcRIP->setGeometry(-ScrollBoxBorder, y, scaled(633) + 2 * ScrollBoxBorder,
                               listingClientHeight + 2 * ScrollBoxBorder);
     setBackground(*PanelCalcRIP->viewport(), Qt::white);
-    m_listingHost = new QWidget;
+    const int rowHeight = NameCalcRIP->height();
+    m_listingHost = new ListingHost({{{NameCalcRIP->x(), NameCalcRIP->width()},
+                                      {IoutCalcRIP->x(), IoutCalcRIP->width()},
+                                      {AKBCalcRIP->x(), AKBCalcRIP->width()},
+                                      {TypeCalcRIP->x(), TypeCalcRIP->width()}}},
+                                    rowHeight, SupplyListRowCount);
     m_listingHost->setObjectName(QStringLiteral("ListingRows"));
     setBackground(*m_listingHost, Qt::white);
+    const int r = rowHeight * SupplyListRowCount;
+    m_listingHost->resize(scaled(633), r);
+    PanelCalcRIP->setWidget(m_listingHost);
+    PanelCalcRIP->viewport()->installEventFilter(this);
+    m_listingHost->installEventFilter(this);
+
+    PanCalcPar->setGeometry(belowOf(*PanelCalcCaption, 0, scaled(BodyWidth),
+                                    PanelCalcRIP->y() + PanelCalcRIP->height()));
+}
+
+void TForm1::createListingRows()
+{
+    if (m_listingBuilt)
+        return;
+    m_listingBuilt = true;
     const SupplyListRowView::Columns columns{NameCalcRIP->x(),  NameCalcRIP->width(), IoutCalcRIP->x(),
                                              IoutCalcRIP->width(), AKBCalcRIP->x(),  AKBCalcRIP->width(),
                                              TypeCalcRIP->x(),  TypeCalcRIP->width(), NameCalcRIP->height()};
-    int r = 0;
     for (int i = 0; i < SupplyListRowCount; ++i) {
-        auto *row = new SupplyListRowView(i, r, columns, m_listingHost);
+        auto *row = new SupplyListRowView(i, i * columns.height, columns, m_listingHost);
         connect(row, &SupplyListRowView::choiceEntered, this, &TForm1::ChkRIP);
         for (LinkLabel *link : {row->supplyLink(), row->boxLink()}) {
             connect(link, &LinkLabel::mouseMoved, this, &TForm1::StaticTextMouseMove);
@@ -524,15 +562,10 @@ void TForm1::createResults()
         connect(row->supplyLink(), &LinkLabel::clicked, this, &TForm1::RIPClick);
         connect(row->boxLink(), &LinkLabel::clicked, this, &TForm1::BOXClick);
         m_listingRows[static_cast<std::size_t>(i)] = row;
-        r += columns.height;
     }
-    m_listingHost->resize(scaled(633), r);
-    PanelCalcRIP->setWidget(m_listingHost);
-    PanelCalcRIP->viewport()->installEventFilter(this);
-    m_listingHost->installEventFilter(this);
-
-    PanCalcPar->setGeometry(belowOf(*PanelCalcCaption, 0, scaled(BodyWidth),
-                                    PanelCalcRIP->y() + PanelCalcRIP->height()));
+    m_listingHost->setPlaceholder(false);
+    for (std::size_t i = 0; i < m_listingRows.size(); ++i)
+        m_listingRows[i]->showRow(m_ws.display.listing[i]);
 }
 
 void TForm1::sizeWindow()

@@ -29,6 +29,7 @@ class QToolButton;
 namespace toko {
 
 class CatalogueListDelegate;
+class ListingHost;
 class Messages;
 class ResultRowsView;
 class SelectionRowView;
@@ -58,7 +59,8 @@ public:
 
     // The widgets of row i of the selection (0 … rowCount - 1) and of listing row i (0 … 24).
     SelectionRowView *selectionRow(int i) const;
-    SupplyListRowView *supplyListRow(int i) const;
+    // Listing rows are built with the first listing; asking for one builds them.
+    SupplyListRowView *supplyListRow(int i);
     ResultRowsView *resultRows() const { return ResultRows; }
 
     // Window handlers.
@@ -126,6 +128,7 @@ private:
     void createCatalogue();
     void createSelectionArea();
     void createResults();
+    void createListingRows();
     void sizeWindow();
 
     // Showing the workspace.
@@ -204,7 +207,8 @@ private:
     QLineEdit *AKBCalcRIP = nullptr;
     QLineEdit *TypeCalcRIP = nullptr;
     QScrollArea *PanelCalcRIP = nullptr;
-    QWidget *m_listingHost = nullptr;
+    ListingHost *m_listingHost = nullptr;
+    bool m_listingBuilt = false;
     std::array<SupplyListRowView *, SupplyListRowCount> m_listingRows{};
 };
 

@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace toko {
 namespace {
 
@@ -71,17 +73,25 @@ void TForm1::ShowListingCaption()
 
 void TForm1::ShowListing()
 {
-    // A radio button about to be hidden must not pass the focus on to the next control.
-    for (std::size_t i = 0; i < m_listingRows.size(); ++i) {
-        if (!m_ws.display.listing[i].choiceVisible && m_listingRows[i]->choice()->hasFocus())
-            PanelCalcRIP->setFocus(Qt::OtherFocusReason);
+    const auto &listing = m_ws.display.listing;
+    const bool empty = std::all_of(listing.begin(), listing.end(), [](const SupplyListRow &row) {
+        return !row.choiceVisible && row.supplyLink.isEmpty() && row.outputCell.isEmpty();
+    });
+    if (!empty)
+        createListingRows();
+    if (m_listingBuilt) {
+        // A radio button about to be hidden must not pass the focus on to the next control.
+        for (std::size_t i = 0; i < m_listingRows.size(); ++i) {
+            if (!listing[i].choiceVisible && m_listingRows[i]->choice()->hasFocus())
+                PanelCalcRIP->setFocus(Qt::OtherFocusReason);
+        }
+        for (std::size_t i = 0; i < m_listingRows.size(); ++i)
+            m_listingRows[i]->showRow(listing[i]);
     }
-    for (std::size_t i = 0; i < m_listingRows.size(); ++i)
-        m_listingRows[i]->showRow(m_ws.display.listing[i]);
 
     // The scroll range ends with the last listed row.
     const int listed = listedSupplyCount(m_ws.display);
-    const int rowHeight = m_listingRows[0]->nameCell()->height();
+    const int rowHeight = NameCalcRIP->height();
     const int viewHeight = PanelCalcRIP->height() - 2 * PanelCalcRIP->frameWidth();
     m_listingHost->resize(m_listingHost->width(), std::max(listed * rowHeight, viewHeight));
 }

@@ -7,6 +7,10 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 
 namespace toko {
@@ -68,6 +72,43 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked(m_tag);
 }
 
+ListingHost::ListingHost(const std::array<Cell, 4> &cells, int rowHeight, int rowCount, QWidget *parent)
+    : QWidget(parent)
+    , m_cells(cells)
+    , m_rowHeight(rowHeight)
+    , m_rowCount(rowCount)
+{
+}
+
+void ListingHost::setPlaceholder(bool shown)
+{
+    if (m_placeholder != shown) {
+        m_placeholder = shown;
+        update();
+    }
+}
+
+void ListingHost::paintEvent(QPaintEvent *event)
+{
+    if (!m_placeholder)
+        return;
+    // Empty cells drawn as the style draws an empty read-only edit.
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    option.palette.setColor(QPalette::Base, Qt::white);
+    for (int row = 0; row < m_rowCount; ++row) {
+        for (const Cell &cell : m_cells) {
+            option.rect = QRect(cell.left, row * m_rowHeight, cell.width, m_rowHeight);
+            if (option.rect.intersects(event->rect()))
+                style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+        }
+    }
+}
+
 SupplyListRowView::SupplyListRowView(int tag, int top, const Columns &c, QWidget *host)
     : QObject(host)
     , m_tag(tag)
@@ -121,6 +162,9 @@ SupplyListRowView::SupplyListRowView(int tag, int top, const Columns &c, QWidget
                                   QStringLiteral("Интерфейс, строка ") + number, Qt::AlignLeft | Qt::AlignVCenter);
     m_interfaceCell->setGeometry(c.interfaceLeft, top, c.interfaceWidth, c.height);
 
+    // The rows may be made after the listing is on screen: the cells show themselves.
+    for (QWidget *cell : {m_nameCell, m_outputCell, m_capacityCell, m_interfaceCell})
+        cell->show();
     m_choice->raise();
     m_supplyLink->raise();
     m_plusText->raise();

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QObject>
+#include <QWidget>
+#include <array>
 
 class QLineEdit;
 class QRadioButton;
@@ -31,6 +33,28 @@ protected:
 
 private:
     int m_tag;
+};
+
+// The area the listing rows live in. Until the first listing is shown it draws the empty
+// cells itself, so a window that never lists a supply does not build 200 controls for it.
+class ListingHost : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Cell {
+        int left, width;
+    };
+    ListingHost(const std::array<Cell, 4> &cells, int rowHeight, int rowCount, QWidget *parent = nullptr);
+    void setPlaceholder(bool shown);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::array<Cell, 4> m_cells;
+    int m_rowHeight;
+    int m_rowCount;
+    bool m_placeholder = true;
 };
 
 // One line of the supply listing: the name cell with the radio button and the supply and

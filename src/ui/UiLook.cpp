@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 #include <QWidget>
 
@@ -14,18 +15,22 @@ const QString Tahoma = QStringLiteral("Tahoma");
 const QString Fallback = QStringLiteral("DejaVu Sans");
 
 // Wine ships a Tahoma with Cyrillic that fontconfig does not list; load it into the program.
+// Asking the font database for its families first would make it read every font of the
+// system at start-up, so the files are loaded straight away.
 QString loadFamily()
 {
-    if (QFontDatabase::families().contains(Tahoma))
-        return Tahoma;
     const QString dir = QStringLiteral("/usr/share/wine/fonts/");
     bool loaded = false;
     for (const char *file : {"tahoma.ttf", "tahomabd.ttf"}) {
         const QString path = dir + QLatin1String(file);
-        if (QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0)
-            loaded = true;
+        if (!QFile::exists(path))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        loaded = loaded || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(Tahoma));
     }
-    return loaded && QFontDatabase::families().contains(Tahoma) ? Tahoma : Fallback;
+    if (loaded || QFontInfo(QFont(Tahoma)).family() == Tahoma)
+        return Tahoma;
+    return Fallback;
 }
 
 } // namespace

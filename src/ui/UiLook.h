@@ -15,6 +15,7 @@ inline const QColor ToolBarColour(166, 202, 240);     // sky blue
 inline const QColor RowHighlightColour(228, 228, 228); // the selection row holding the focus
 inline const QColor UnfeedableColour(128, 128, 128);   // devices the voltage cannot feed
 inline const QColor LinkHoverColour(Qt::blue);
+inline const QColor FrameColour(168, 184, 204); // group box frames
 
 // "Tahoma" where the system has it or it can be loaded from the Wine fonts, else a sans font
 // with Cyrillic. Loads the font files once.
