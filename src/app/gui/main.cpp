@@ -3,14 +3,25 @@
 #include "ui/Startup.h"
 
 #include <QApplication>
+#include <exception>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     toko::prepareApplication(app);
     toko::QtMessages messages;
-    toko::TForm1 form(messages);
-    messages.setParent(&form);
-    form.show();
-    return QApplication::exec();
+    // A failure that escapes the window is shown in an error box; the program still ends normally.
+    try {
+        toko::TForm1 form(messages);
+        messages.setParent(&form);
+        form.show();
+        QApplication::exec();
+    } catch (const std::exception &error) {
+        messages.setParent(nullptr);
+        messages.show({toko::ProgramTitle, QString::fromLocal8Bit(error.what()), toko::MessageIcon::Error});
+    } catch (...) {
+        messages.setParent(nullptr);
+        messages.show({toko::ProgramTitle, QString(), toko::MessageIcon::Error});
+    }
+    return 0;
 }
