@@ -15,7 +15,7 @@ constexpr int DeviceIndent = 20;
 } // namespace
 
 void ListPriborDrawItem(QPainter &painter, const QRect &rect, int catalogueIndex, bool selected, int voltage,
-                        const QPalette &palette, const QFont &font)
+    const QPalette &palette, const QFont &font)
 {
     painter.save();
     painter.fillRect(rect, palette.brush(selected ? QPalette::Highlight : QPalette::Base));
@@ -42,14 +42,13 @@ CatalogueListDelegate::CatalogueListDelegate(const Project &project, QObject *pa
 {
 }
 
-void CatalogueListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
+void CatalogueListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!isValidCatalogueIndex(index.row()))
         return;
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    ListPriborDrawItem(*painter, option.rect, index.row(), selected, m_project.settings.supplyVoltage, option.palette,
-                       option.font);
+    ListPriborDrawItem(
+        *painter, option.rect, index.row(), selected, m_project.settings.supplyVoltage, option.palette, option.font);
 }
 
 QSize CatalogueListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const

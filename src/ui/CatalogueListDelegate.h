@@ -11,7 +11,7 @@ struct Project;
 // Draws one catalogue item: group titles bold at 5 pixels from the left, devices indented
 // at 20 pixels and grey when the project's voltage cannot feed them.
 void ListPriborDrawItem(QPainter &painter, const QRect &rect, int catalogueIndex, bool selected, int voltage,
-                        const QPalette &palette, const QFont &font);
+    const QPalette &palette, const QFont &font);
 
 // Item drawing of the catalogue list; the list's item index is the catalogue index.
 class CatalogueListDelegate : public QStyledItemDelegate {

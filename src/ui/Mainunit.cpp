@@ -10,8 +10,8 @@
 #include "ui/UiLook.h"
 
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -198,7 +198,7 @@ void TForm1::FormCreate()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setFont(uiFont(11));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, WindowColour);
@@ -287,7 +287,7 @@ void TForm1::createToolBar()
 void TForm1::createSettings()
 {
     GroupVoltage = groupBox(m_body, QStringLiteral("GroupVoltage"), QStringLiteral("Напряжение питания"),
-                            {scaled(0), scaled(2), scaled(130), scaled(55)});
+        {scaled(0), scaled(2), scaled(130), scaled(55)});
     Chk12V = new QRadioButton(QStringLiteral("12 Вольт"), GroupVoltage);
     Chk12V->setObjectName(QStringLiteral("Chk12V"));
     Chk12V->setGeometry(scaled(12), scaled(16), scaled(70), scaled(17));
@@ -302,9 +302,9 @@ void TForm1::createSettings()
     }
 
     GroupAdvLoad = groupBox(m_body, QStringLiteral("GroupAdvLoad"), QStringLiteral("Добавочная нагрузка, мА"),
-                            {scaled(130), scaled(2), scaled(175), scaled(55)});
-    CapAdvLoad = plainLabel(GroupAdvLoad, QStringLiteral("CapAdvLoad"), QStringLiteral("(Лампы, сирены, прочее)"),
-                            scaled(9), scaled(12));
+        {scaled(130), scaled(2), scaled(175), scaled(55)});
+    CapAdvLoad = plainLabel(
+        GroupAdvLoad, QStringLiteral("CapAdvLoad"), QStringLiteral("(Лампы, сирены, прочее)"), scaled(9), scaled(12));
     LAdvS = plainLabel(GroupAdvLoad, QStringLiteral("LAdvS"), QStringLiteral("Деж.="), scaled(8), scaled(32));
     LAdvA = plainLabel(GroupAdvLoad, QStringLiteral("LAdvA"), QStringLiteral("Трев.="), scaled(93), scaled(32));
     AdvLoadS = new QLineEdit(QStringLiteral("0"), GroupAdvLoad);
@@ -326,13 +326,13 @@ void TForm1::createSettings()
     }
     // Right-clicking the loads or their labels shows no menu at all.
     for (QWidget *widget : {static_cast<QWidget *>(LAdvS), static_cast<QWidget *>(LAdvA),
-                            static_cast<QWidget *>(AdvLoadS), static_cast<QWidget *>(AdvLoadA)})
+             static_cast<QWidget *>(AdvLoadS), static_cast<QWidget *>(AdvLoadA)})
         widget->setContextMenuPolicy(Qt::NoContextMenu);
 
     GroupRezerv = groupBox(m_body, QStringLiteral("GroupRezerv"), QStringLiteral("Время резервирования"),
-                           {scaled(305), scaled(2), scaled(162), scaled(55)});
-    LabelRezrv = plainLabel(GroupRezerv, QStringLiteral("LabelRezrv"), QStringLiteral("Деж. режим  +  Режим трев."),
-                            scaled(9), scaled(15));
+        {scaled(305), scaled(2), scaled(162), scaled(55)});
+    LabelRezrv = plainLabel(
+        GroupRezerv, QStringLiteral("LabelRezrv"), QStringLiteral("Деж. режим  +  Режим трев."), scaled(9), scaled(15));
     LabelRezrv->resize(scaled(144), LabelRezrv->height());
     ChasS = new QComboBox(GroupRezerv);
     ChasS->setObjectName(QStringLiteral("ChasS"));
@@ -364,8 +364,8 @@ void TForm1::createSettings()
 
 void TForm1::createCatalogue()
 {
-    PanelListCaption = captionPanel(m_body, QStringLiteral("PanelListCaption"),
-                                    QStringLiteral("Список приборов ЗАО НВП «Велтан»"), true);
+    PanelListCaption = captionPanel(
+        m_body, QStringLiteral("PanelListCaption"), QStringLiteral("Список приборов ЗАО НВП «Велтан»"), true);
     PanelListCaption->setGeometry(0, scaled(60), scaled(BodyWidth), scaled(25));
 
     ListPribor = new QListWidget(m_body);
@@ -382,8 +382,8 @@ void TForm1::createCatalogue()
     for (int i = 0; i < DeviceCatalogueSize; ++i)
         ListPribor->addItem(catalogueDevice(i).name.toString());
     const int frame = ListPribor->frameWidth();
-    ListPribor->setGeometry(0, scaled(85), scaled(BodyWidth),
-                            CatalogueVisibleItems * scaled(CatalogueItemHeight) + 2 * frame);
+    ListPribor->setGeometry(
+        0, scaled(85), scaled(BodyWidth), CatalogueVisibleItems * scaled(CatalogueItemHeight) + 2 * frame);
     ListPribor->installEventFilter(this);
     connect(ListPribor, &QListWidget::doubleClicked, this, &TForm1::SwAddClick);
     m_shownVoltage = m_ws.project.settings.supplyVoltage;
@@ -391,7 +391,8 @@ void TForm1::createCatalogue()
 
 void TForm1::createSelectionArea()
 {
-    PanelSelCaption = captionPanel(m_body, QStringLiteral("PanelSelCaption"), QStringLiteral("Выбранные приборы"), true);
+    PanelSelCaption
+        = captionPanel(m_body, QStringLiteral("PanelSelCaption"), QStringLiteral("Выбранные приборы"), true);
     PanelSelCaption->setGeometry(belowOf(*ListPribor, 0, scaled(BodyWidth), scaled(25)));
 
     struct SpeedButton {
@@ -430,8 +431,10 @@ void TForm1::createSelectionArea()
         int width;
     };
     const Header headers[] = {
-        {&HeadName, "HeadName", "Наименование", 467}, {&HeadStandby, "HeadStandby", "Iдеж, А", 48},
-        {&HeadAlarm, "HeadAlarm", "Iтрев, А", 54},    {&HeadGap, "HeadGap", "", 15},
+        {&HeadName, "HeadName", "Наименование", 467},
+        {&HeadStandby, "HeadStandby", "Iдеж, А", 48},
+        {&HeadAlarm, "HeadAlarm", "Iтрев, А", 54},
+        {&HeadGap, "HeadGap", "", 15},
         {&HeadQty, "HeadQty", "Кол.", 36},
     };
     int left = 0;
@@ -450,8 +453,8 @@ void TForm1::createSelectionArea()
     PanelSelPribor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PanelSelPribor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PanelSelPribor->setFocusPolicy(Qt::ClickFocus);
-    PanelSelPribor->setGeometry(belowOf(*HeadName, 0, scaled(BodyWidth),
-                                        scaled(22 * VisibleSelectionRows) + 2 * ScrollBoxBorder));
+    PanelSelPribor->setGeometry(
+        belowOf(*HeadName, 0, scaled(BodyWidth), scaled(22 * VisibleSelectionRows) + 2 * ScrollBoxBorder));
     setBackground(*PanelSelPribor->viewport(), Qt::white);
     m_rowsHost = new QWidget;
     m_rowsHost->setObjectName(QStringLiteral("SelectedRows"));
@@ -465,8 +468,8 @@ void TForm1::createSelectionArea()
 
 void TForm1::createResults()
 {
-    PanelCalcCaption = captionPanel(m_body, QStringLiteral("PanelCalcCaption"),
-                                    QStringLiteral("Рассчитанные параметры"), true);
+    PanelCalcCaption
+        = captionPanel(m_body, QStringLiteral("PanelCalcCaption"), QStringLiteral("Рассчитанные параметры"), true);
     PanelCalcCaption->setGeometry(belowOf(*PanelSelPribor, 0, scaled(BodyWidth), scaled(26)));
     BtnCalc = new QToolButton(PanelCalcCaption);
     BtnCalc->setObjectName(QStringLiteral("BtnCalc"));
@@ -523,15 +526,14 @@ void TForm1::createResults()
     PanelCalcRIP->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PanelCalcRIP->setFocusPolicy(Qt::ClickFocus);
     const int listingClientHeight = VisibleListingRows * scaled(ListingRowHeight) - 1;
-    PanelCalcRIP->setGeometry(-ScrollBoxBorder, y, scaled(633) + 2 * ScrollBoxBorder,
-                              listingClientHeight + 2 * ScrollBoxBorder);
+    PanelCalcRIP->setGeometry(
+        -ScrollBoxBorder, y, scaled(633) + 2 * ScrollBoxBorder, listingClientHeight + 2 * ScrollBoxBorder);
     setBackground(*PanelCalcRIP->viewport(), Qt::white);
     const int rowHeight = NameCalcRIP->height();
-    m_listingHost = new ListingHost({{{NameCalcRIP->x(), NameCalcRIP->width()},
-                                      {IoutCalcRIP->x(), IoutCalcRIP->width()},
-                                      {AKBCalcRIP->x(), AKBCalcRIP->width()},
-                                      {TypeCalcRIP->x(), TypeCalcRIP->width()}}},
-                                    rowHeight, SupplyListRowCount);
+    m_listingHost
+        = new ListingHost({{{NameCalcRIP->x(), NameCalcRIP->width()}, {IoutCalcRIP->x(), IoutCalcRIP->width()},
+                              {AKBCalcRIP->x(), AKBCalcRIP->width()}, {TypeCalcRIP->x(), TypeCalcRIP->width()}}},
+            rowHeight, SupplyListRowCount);
     m_listingHost->setObjectName(QStringLiteral("ListingRows"));
     setBackground(*m_listingHost, Qt::white);
     const int r = rowHeight * SupplyListRowCount;
@@ -540,8 +542,8 @@ void TForm1::createResults()
     PanelCalcRIP->viewport()->installEventFilter(this);
     m_listingHost->installEventFilter(this);
 
-    PanCalcPar->setGeometry(belowOf(*PanelCalcCaption, 0, scaled(BodyWidth),
-                                    PanelCalcRIP->y() + PanelCalcRIP->height()));
+    PanCalcPar->setGeometry(
+        belowOf(*PanelCalcCaption, 0, scaled(BodyWidth), PanelCalcRIP->y() + PanelCalcRIP->height()));
 }
 
 void TForm1::createListingRows()
@@ -549,9 +551,9 @@ void TForm1::createListingRows()
     if (m_listingBuilt)
         return;
     m_listingBuilt = true;
-    const SupplyListRowView::Columns columns{NameCalcRIP->x(),  NameCalcRIP->width(), IoutCalcRIP->x(),
-                                             IoutCalcRIP->width(), AKBCalcRIP->x(),  AKBCalcRIP->width(),
-                                             TypeCalcRIP->x(),  TypeCalcRIP->width(), NameCalcRIP->height()};
+    const SupplyListRowView::Columns columns{NameCalcRIP->x(), NameCalcRIP->width(), IoutCalcRIP->x(),
+        IoutCalcRIP->width(), AKBCalcRIP->x(), AKBCalcRIP->width(), TypeCalcRIP->x(), TypeCalcRIP->width(),
+        NameCalcRIP->height()};
     for (int i = 0; i < SupplyListRowCount; ++i) {
         auto *row = new SupplyListRowView(i, i * columns.height, columns, m_listingHost);
         connect(row, &SupplyListRowView::choiceEntered, this, &TForm1::ChkRIP);
@@ -636,7 +638,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Wheel: {
         QScrollArea *area = watched == PanelSelPribor->viewport() ? PanelSelPribor
-                            : watched == PanelCalcRIP->viewport() ? PanelCalcRIP
+            : watched == PanelCalcRIP->viewport()                 ? PanelCalcRIP
                                                                   : nullptr;
         if (area) {
             const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();

@@ -101,7 +101,7 @@ void TForm1::ToolButton2Click()
     if (m_ws.project.rowCount() == 0)
         return;
     const Message question{ProgramTitle, QStringLiteral("Очистить список выбраных приборов?"), MessageIcon::Question,
-                           MessageButtons::YesNo, false};
+        MessageButtons::YesNo, false};
     if (m_messages.show(question) != MessageAnswer::Yes)
         return;
     clearSelection(m_ws.project);
@@ -113,8 +113,8 @@ void TForm1::Chk12_24Enter(int voltage)
 {
     Project &project = m_ws.project;
     if (firstUnfeedableRow(project, voltage) >= 0) {
-        const Message question{MessageCaption, voltageSwitchQuestion(voltage), MessageIcon::Warning,
-                               MessageButtons::OkCancel, true};
+        const Message question{
+            MessageCaption, voltageSwitchQuestion(voltage), MessageIcon::Warning, MessageButtons::OkCancel, true};
         if (m_messages.show(question) != MessageAnswer::Ok) {
             // The focus leaves the radio button, so that it does not become checked.
             PanelSelPribor->setFocus(Qt::OtherFocusReason);
@@ -312,7 +312,7 @@ void TForm1::setSelectionScrollRange()
     const int rows = SelectionRowView::rowHeight() * m_ws.project.rowCount();
     const int range = client < rows ? rows : client + 1;
     const int width = PanelSelPribor->width() - PanelSelPribor->frameWidth() * 2
-                      - PanelSelPribor->verticalScrollBar()->sizeHint().width();
+        - PanelSelPribor->verticalScrollBar()->sizeHint().width();
     m_rowsHost->resize(width, range);
 }
 

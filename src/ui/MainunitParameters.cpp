@@ -16,7 +16,8 @@ void TForm1::DopParClick(int row)
     selection.rowChanged = false;
     if (row < 0 || row >= m_ws.project.rowCount())
         return;
-    const DeviceParamKind kind = catalogueDevice(selection.rows[static_cast<std::size_t>(row)].catalogueIndex).paramKind;
+    const DeviceParamKind kind
+        = catalogueDevice(selection.rows[static_cast<std::size_t>(row)].catalogueIndex).paramKind;
     if (kind == DeviceParamKind::None)
         return;
     selection.editedRow = row;

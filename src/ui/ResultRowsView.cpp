@@ -21,8 +21,8 @@ ResultRowsView::ResultRowsView(QWidget *parent)
     : QWidget(parent)
 {
     const int height = scaled(RowHeight);
-    const QStringList columns{QStringLiteral("Наименование"), QStringLiteral("Деж. режим"),
-                              QStringLiteral("Трев. режим")};
+    const QStringList columns{
+        QStringLiteral("Наименование"), QStringLiteral("Деж. режим"), QStringLiteral("Трев. режим")};
     int y = 0;
     for (int row = 0; row < ResultRowCount; ++row) {
         auto &cells = m_cells[static_cast<std::size_t>(row)];

@@ -67,8 +67,8 @@ QuantitySpinBox::QuantitySpinBox(QWidget *parent)
 
 void QuantitySpinBox::SpinEditKeyDown(QKeyEvent *event)
 {
-    const bool shiftArrow = event->modifiers() == Qt::ShiftModifier
-                            && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right);
+    const bool shiftArrow
+        = event->modifiers() == Qt::ShiftModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right);
     if (shiftArrow) {
         QLineEdit *edit = lineEdit();
         const int step = event->key() == Qt::Key_Left ? -1 : 1;
@@ -146,8 +146,8 @@ SelectionRowView::SelectionRowView(int tag, QWidget *parent)
     const int parameterWidth = scaled(ParameterWidth);
     m_parameter->setGeometry(nameWidth - parameterWidth - scaled(3), scaled(1), parameterWidth, height - 1);
     int left = nameWidth;
-    for (auto [widget, width] : {std::pair<QWidget *, int>{m_standby, StandbyWidth},
-                                 {m_alarm, AlarmWidth}, {m_times, TimesWidth}, {m_quantity, QuantityWidth}}) {
+    for (auto [widget, width] : {std::pair<QWidget *, int>{m_standby, StandbyWidth}, {m_alarm, AlarmWidth},
+             {m_times, TimesWidth}, {m_quantity, QuantityWidth}}) {
         widget->setGeometry(left, 0, scaled(width), height);
         left += scaled(width);
     }
@@ -155,8 +155,7 @@ SelectionRowView::SelectionRowView(int tag, QWidget *parent)
     resize(left, height);
 
     for (QWidget *widget : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_parameter),
-                            static_cast<QWidget *>(m_standby), static_cast<QWidget *>(m_alarm),
-                            static_cast<QWidget *>(m_quantity)})
+             static_cast<QWidget *>(m_standby), static_cast<QWidget *>(m_alarm), static_cast<QWidget *>(m_quantity)})
         widget->installEventFilter(this);
     connect(m_parameter, &QPushButton::clicked, this, [this] { emit parameterClicked(m_tag); });
     // A new value, typed, stepped or set; and a text the spin box itself does not take as a
@@ -187,7 +186,7 @@ void SelectionRowView::showRow(const SelectedDevice &row)
         m_quantity->setValue(row.quantity);
     }
     m_parameter->setVisible(isValidCatalogueIndex(row.catalogueIndex)
-                            && catalogueDevice(row.catalogueIndex).paramKind != DeviceParamKind::None);
+        && catalogueDevice(row.catalogueIndex).paramKind != DeviceParamKind::None);
     setHighlighted(row.focused);
 }
 
@@ -196,8 +195,7 @@ void SelectionRowView::setHighlighted(bool highlighted)
     m_highlighted = highlighted;
     const QColor colour = highlighted ? RowHighlightColour : QColor(Qt::white);
     for (QWidget *widget : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_standby),
-                            static_cast<QWidget *>(m_alarm), static_cast<QWidget *>(m_times),
-                            static_cast<QWidget *>(m_quantity)}) {
+             static_cast<QWidget *>(m_alarm), static_cast<QWidget *>(m_times), static_cast<QWidget *>(m_quantity)}) {
         QPalette palette = widget->palette();
         if (palette.color(QPalette::Base) != colour) {
             palette.setColor(QPalette::Base, colour);

@@ -16,7 +16,7 @@ void prepareApplication(QApplication &app)
     QApplication::setApplicationDisplayName(ProgramTitle);
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     QApplication::setFont(QFont(uiFontFamily()));
 }

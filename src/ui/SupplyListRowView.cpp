@@ -9,9 +9,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QRadioButton>
 
 namespace toko {
 namespace {
@@ -115,7 +115,7 @@ SupplyListRowView::SupplyListRowView(int tag, int top, const Columns &c, QWidget
 {
     const QString number = QString::number(tag + 1);
     m_nameCell = listingCell(host, QStringLiteral("nameCell"), QStringLiteral("Источник, строка ") + number,
-                             Qt::AlignLeft | Qt::AlignVCenter);
+        Qt::AlignLeft | Qt::AlignVCenter);
     m_nameCell->setEnabled(false);
     // A disabled cell keeps the white of the enabled ones; it is only the row's background.
     QPalette palette = m_nameCell->palette();
@@ -152,14 +152,14 @@ SupplyListRowView::SupplyListRowView(int tag, int top, const Columns &c, QWidget
     m_supplyLink->setAccessibleName(QStringLiteral("Источник питания, строка ") + number);
     m_boxLink->setAccessibleName(QStringLiteral("Бокс АКБ, строка ") + number);
 
-    m_outputCell = listingCell(host, QStringLiteral("outputCell"), QStringLiteral("Вых. ток, строка ") + number,
-                               Qt::AlignCenter);
+    m_outputCell = listingCell(
+        host, QStringLiteral("outputCell"), QStringLiteral("Вых. ток, строка ") + number, Qt::AlignCenter);
     m_outputCell->setGeometry(c.outputLeft, top, c.outputWidth, c.height);
-    m_capacityCell = listingCell(host, QStringLiteral("capacityCell"),
-                                 QStringLiteral("Емкость АКБ, строка ") + number, Qt::AlignLeft | Qt::AlignVCenter);
+    m_capacityCell = listingCell(host, QStringLiteral("capacityCell"), QStringLiteral("Емкость АКБ, строка ") + number,
+        Qt::AlignLeft | Qt::AlignVCenter);
     m_capacityCell->setGeometry(c.capacityLeft, top, c.capacityWidth, c.height);
-    m_interfaceCell = listingCell(host, QStringLiteral("interfaceCell"),
-                                  QStringLiteral("Интерфейс, строка ") + number, Qt::AlignLeft | Qt::AlignVCenter);
+    m_interfaceCell = listingCell(host, QStringLiteral("interfaceCell"), QStringLiteral("Интерфейс, строка ") + number,
+        Qt::AlignLeft | Qt::AlignVCenter);
     m_interfaceCell->setGeometry(c.interfaceLeft, top, c.interfaceWidth, c.height);
 
     // The rows may be made after the listing is on screen: the cells show themselves.

@@ -65,8 +65,8 @@ class SupplyListRowView : public QObject {
 public:
     // Geometry of the header cells the row lines up with: name, output, capacity, interface.
     struct Columns {
-        int nameLeft, nameWidth, outputLeft, outputWidth, capacityLeft, capacityWidth, interfaceLeft,
-            interfaceWidth, height;
+        int nameLeft, nameWidth, outputLeft, outputWidth, capacityLeft, capacityWidth, interfaceLeft, interfaceWidth,
+            height;
     };
 
     SupplyListRowView(int tag, int top, const Columns &columns, QWidget *host);

@@ -10,10 +10,10 @@ class QWidget;
 
 namespace toko {
 
-inline const QColor WindowColour(215, 228, 242);      // the gradient colour of an inactive caption
-inline const QColor ToolBarColour(166, 202, 240);     // sky blue
+inline const QColor WindowColour(215, 228, 242); // the gradient colour of an inactive caption
+inline const QColor ToolBarColour(166, 202, 240); // sky blue
 inline const QColor RowHighlightColour(228, 228, 228); // the selection row holding the focus
-inline const QColor UnfeedableColour(128, 128, 128);   // devices the voltage cannot feed
+inline const QColor UnfeedableColour(128, 128, 128); // devices the voltage cannot feed
 inline const QColor LinkHoverColour(Qt::blue);
 inline const QColor FrameColour(168, 184, 204); // group box frames
 

@@ -21,7 +21,7 @@ namespace toko::test {
 namespace {
 
 constexpr int TitleIndex = 0;
-constexpr int Panel20 = 15;        // twenty-loop panel
+constexpr int Panel20 = 15; // twenty-loop panel
 constexpr int TwelveVoltOnly = 25; // fed from 12 V only
 const QString TooMany = QStringLiteral("Превышено максимально возможное количество выбранных приборов!");
 
@@ -133,8 +133,8 @@ TEST_F(FormTest, VoltageSwitchCancelKeepsEverythingOkRemovesUnfeedableRows)
     clickAdd(1);
     clickAdd(TwelveVoltOnly);
     clickAdd(2);
-    const QString question =
-        QStringLiteral("Приборы, не поддерживающие питание от 24 В, будут удалены из списка выбранных приборов!");
+    const QString question
+        = QStringLiteral("Приборы, не поддерживающие питание от 24 В, будут удалены из списка выбранных приборов!");
 
     messages.expect(question, MessageAnswer::Cancel);
     click(widget<QRadioButton>("Chk24V"));
@@ -150,8 +150,8 @@ TEST_F(FormTest, VoltageSwitchCancelKeepsEverythingOkRemovesUnfeedableRows)
     EXPECT_TRUE(widget<QRadioButton>("Chk24V")->isChecked());
     ASSERT_EQ(project().rowCount(), 2);
     EXPECT_EQ(form->selectionRow(2), nullptr);
-    EXPECT_EQ(shownNames(*form, 2),
-              QStringList({catalogueDevice(1).name.toString(), catalogueDevice(2).name.toString()}));
+    EXPECT_EQ(
+        shownNames(*form, 2), QStringList({catalogueDevice(1).name.toString(), catalogueDevice(2).name.toString()}));
     EXPECT_EQ(form->selectionRow(0)->standbyField()->text(), QStringLiteral("0,025"));
     EXPECT_EQ(form->selectionRow(1)->alarmField()->text(), QStringLiteral("0,065"));
     EXPECT_EQ(display().results[0].standby, QStringLiteral("0,060 А"));
@@ -328,8 +328,8 @@ TEST_F(FormTest, WheelScrollsTheSelectionByFourPixelsAStep)
 
     auto wheel = [&](int delta) {
         const QPointF at(20, 20);
-        QWheelEvent event(at, area->viewport()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent event(
+            at, area->viewport()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &event);
     };
     wheel(-120);

@@ -58,8 +58,7 @@ protected:
     void TearDown() override;
     void createForm(double dpi);
 
-    template <typename T>
-    T *widget(const char *name) const
+    template <typename T> T *widget(const char *name) const
     {
         T *found = form->findChild<T *>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;

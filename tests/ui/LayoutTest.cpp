@@ -31,7 +31,7 @@ struct ScaleCase {
     int capacityCellWidth;
 };
 
-class LayoutAtDpi : public FormTest, public ::testing::WithParamInterface<ScaleCase> {};
+class LayoutAtDpi : public FormTest, public ::testing::WithParamInterface<ScaleCase> { };
 
 TEST_P(LayoutAtDpi, ScalesEveryDesignLengthOnceAndKeepsToolBarAndWidth)
 {
@@ -64,9 +64,8 @@ TEST_P(LayoutAtDpi, ScalesEveryDesignLengthOnceAndKeepsToolBarAndWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LayoutAtDpi,
-                         ::testing::Values(ScaleCase{96, 2, 11, 16, 637, 638, 220},
-                                           ScaleCase{120, 3, 14, 20, 796, 797, 276},
-                                           ScaleCase{144, 3, 17, 24, 956, 956, 330}));
+    ::testing::Values(ScaleCase{96, 2, 11, 16, 637, 638, 220}, ScaleCase{120, 3, 14, 20, 796, 797, 276},
+        ScaleCase{144, 3, 17, 24, 956, 956, 330}));
 
 TEST_F(FormTest, MadeLowerTheBodyScrollsInsidePanel1AndNeverGrowsBeyondStart)
 {
@@ -164,9 +163,8 @@ TEST_F(FormTest, EveryControlWritesInTheWindowFontWithCyrillicGlyphs)
     clickAdd(1);
     click(widget<QToolButton>("BtnCalc"));
     const QList<QWidget *> controls{form->selectionRow(0)->nameField(), form->selectionRow(0)->quantityBox(),
-                                    form->resultRows()->standbyCell(0), widget<QWidget>("Chk12V"),
-                                    widget<QWidget>("AdvLoadS"), widget<QWidget>("ListPribor"),
-                                    form->supplyListRow(0)->supplyLink()};
+        form->resultRows()->standbyCell(0), widget<QWidget>("Chk12V"), widget<QWidget>("AdvLoadS"),
+        widget<QWidget>("ListPribor"), form->supplyListRow(0)->supplyLink()};
     for (QWidget *control : controls) {
         const QFontInfo info(control->font());
         EXPECT_EQ(info.family(), uiFontFamily()) << control->objectName().toStdString();
@@ -179,14 +177,14 @@ TEST_F(FormTest, EveryControlWritesInTheWindowFontWithCyrillicGlyphs)
 
 TEST_F(FormTest, EveryControlHasANameAndAnAccessibleName)
 {
-    for (const char *name : {"ToolButton1", "button_save_config", "ToolButton3", "ToolButton6", "ToolButton4",
-                             "ToolButton2", "ToolButton5", "ToolButtonUpdate", "Chk12V", "Chk24V", "AdvLoadS",
-                             "AdvLoadA", "ChasS", "ChasA", "Image1", "ListPribor", "SwCopy", "SwAdd", "SwDel",
-                             "BtnCalc", "PanelSelPribor", "PanelCalcRIP", "CapRIP"}) {
+    for (const char *name :
+        {"ToolButton1", "button_save_config", "ToolButton3", "ToolButton6", "ToolButton4", "ToolButton2", "ToolButton5",
+            "ToolButtonUpdate", "Chk12V", "Chk24V", "AdvLoadS", "AdvLoadA", "ChasS", "ChasA", "Image1", "ListPribor",
+            "SwCopy", "SwAdd", "SwDel", "BtnCalc", "PanelSelPribor", "PanelCalcRIP", "CapRIP"}) {
         QWidget *control = widget<QWidget>(name);
         ASSERT_NE(control, nullptr);
         const bool named = !control->accessibleName().isEmpty() || !control->property("text").toString().isEmpty()
-                           || !control->property("title").toString().isEmpty();
+            || !control->property("title").toString().isEmpty();
         EXPECT_TRUE(named) << name;
     }
 }

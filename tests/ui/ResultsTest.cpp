@@ -39,8 +39,8 @@ protected:
 
 TEST_F(TwentyFourVoltExample, ListsTheSuitableSuppliesWithTheirBoxesInInterfaceOrder)
 {
-    const std::vector<std::pair<int, int>> expected{{5, -1}, {9, -1}, {11, -1}, {6, 3},
-                                                    {7, 2},  {10, -1}, {12, -1}, {8, 3}};
+    const std::vector<std::pair<int, int>> expected{
+        {5, -1}, {9, -1}, {11, -1}, {6, 3}, {7, 2}, {10, -1}, {12, -1}, {8, 3}};
     ASSERT_EQ(listedSupplyCount(display()), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SupplyListRowView *row = form->supplyListRow(static_cast<int>(i));
@@ -56,7 +56,7 @@ TEST_F(TwentyFourVoltExample, ListsTheSuitableSuppliesWithTheirBoxesInInterfaceO
     }
     EXPECT_TRUE(form->supplyListRow(8)->choice()->isHidden());
     EXPECT_EQ(widget<QLineEdit>("CapRIP")->text(),
-              QStringLiteral("Возможно использовать следующие источники резервированного питания:"));
+        QStringLiteral("Возможно использовать следующие источники резервированного питания:"));
     EXPECT_EQ(textColour(*widget<QLineEdit>("CapRIP"), QPalette::Text), QColor(Qt::black));
 
     // " + " and the box follow the supply's name at once.
@@ -122,15 +122,15 @@ TEST_F(FormTest, AnyChangeAfterAFullRunLeavesOnlyTheFirstTwoRowsAndNoListing)
         {"alarm time", [&] { widget<QComboBox>("ChasA")->setCurrentIndex(4); }},
         {"added device", [&] { clickAdd(2); }},
         {"copied row",
-         [&] {
-             focusRow(0);
-             click(widget<QToolButton>("SwCopy"));
-         }},
+            [&] {
+                focusRow(0);
+                click(widget<QToolButton>("SwCopy"));
+            }},
         {"removed row",
-         [&] {
-             focusRow(3);
-             click(widget<QToolButton>("SwDel"));
-         }},
+            [&] {
+                focusRow(3);
+                click(widget<QToolButton>("SwDel"));
+            }},
         {"voltage", [&] { click(widget<QRadioButton>("Chk24V")); }},
     };
     for (const auto &[name, change] : changes) {
@@ -158,12 +158,12 @@ TEST_F(FormTest, WithNoSuitableSupplyTheCaptionTurnsRedInBothModes)
 {
     clickAdd(1);
     widget<QComboBox>("ChasS")->setCurrentIndex(17); // 48 h
-    widget<QComboBox>("ChasA")->setCurrentIndex(6);  // 3 h
+    widget<QComboBox>("ChasA")->setCurrentIndex(6); // 3 h
     widget<QLineEdit>("AdvLoadS")->setText(QStringLiteral("2955"));
     widget<QLineEdit>("AdvLoadA")->setText(QStringLiteral("3000"));
     auto *caption = widget<QLineEdit>("CapRIP");
-    const QString recommendation =
-        QStringLiteral("Для увеличения надежности системы рекомендуется распределить приборы на меньшие группы");
+    const QString recommendation
+        = QStringLiteral("Для увеличения надежности системы рекомендуется распределить приборы на меньшие группы");
     EXPECT_EQ(caption->text(), recommendation);
     EXPECT_EQ(textColour(*caption, QPalette::Text), QColor(Qt::red));
 
