@@ -296,6 +296,9 @@ void TForm1::createSettings()
     Chk24V->setObjectName(QStringLiteral("Chk24V"));
     Chk24V->setGeometry(scaled(12), scaled(34), scaled(70), scaled(17));
     for (QRadioButton *radio : {Chk12V, Chk24V}) {
+        // Wide enough for its caption, whatever the font makes of it at this scale.
+        radio->setFont(uiFont(11));
+        radio->resize(std::max(radio->width(), radio->sizeHint().width()), radio->height());
         radio->installEventFilter(this);
         // The click that follows the focus must not check a button the switch refused.
         connect(radio, &QRadioButton::toggled, this, &TForm1::showSettings);
@@ -333,7 +336,8 @@ void TForm1::createSettings()
         {scaled(305), scaled(2), scaled(162), scaled(55)});
     LabelRezrv = plainLabel(
         GroupRezerv, QStringLiteral("LabelRezrv"), QStringLiteral("Деж. режим  +  Режим трев."), scaled(9), scaled(15));
-    LabelRezrv->resize(scaled(144), LabelRezrv->height());
+    LabelRezrv->resize(
+        std::clamp(LabelRezrv->width(), scaled(144), GroupRezerv->width() - LabelRezrv->x()), LabelRezrv->height());
     ChasS = new QComboBox(GroupRezerv);
     ChasS->setObjectName(QStringLiteral("ChasS"));
     ChasS->setAccessibleName(QStringLiteral("Время резервирования в дежурном режиме"));
