@@ -171,6 +171,8 @@ TEST_F(FormTest, RemovingAMiddleRowMovesTheHighlightAndTheNextClickRemovesTheNex
     ASSERT_TRUE(del->isEnabled());
     EXPECT_FALSE(copy->isEnabled()); // a fixed device is not copied
     EXPECT_TRUE(form->selectionRow(1)->isHighlighted());
+    EXPECT_EQ(form->selectionRow(1)->alarmField()->palette().color(QPalette::Base), QColor(228, 228, 228));
+    EXPECT_EQ(form->selectionRow(0)->alarmField()->palette().color(QPalette::Base), QColor(Qt::white));
 
     click(del);
     ASSERT_EQ(project().rowCount(), 2);
