@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -160,6 +161,11 @@ QPoint centredWindowPosition(const QSize &screen, const QSize &window)
 TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
+    , m_fileDialogs(options.fileDialogs ? *options.fileDialogs : m_desktopFileDialogs)
+    , m_linkOpener(options.linkOpener ? *options.linkOpener : m_desktopLinkOpener)
+    , m_reminder(options.clock ? *options.clock : m_systemClock, messages)
+    , m_updateQuery(new UpdateServiceQuery(options.updateSettings, this))
+    , m_programFolder(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
     , m_logicalDpi(options.logicalDpi)
 {
     initUiResources();

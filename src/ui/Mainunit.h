@@ -6,6 +6,10 @@
 
 #include "calc/Calc.h"
 #include "model/NumberFormat.h"
+#include "ui/DesktopLinks.h"
+#include "ui/FileDialogs.h"
+#include "update/UpdateReminder.h"
+#include "update/UpdateService.h"
 
 #include <QPoint>
 #include <QRect>
@@ -39,6 +43,13 @@ struct FormOptions {
     QChar decimalSeparator = systemDecimalSeparator();
     // Logical dots per inch the layout is built for; 0 reads the primary screen.
     double logicalDpi = 0.0;
+    // The window's outside world; null takes the desktop's own. Tests give their own.
+    FileDialogs *fileDialogs = nullptr;
+    LinkOpener *linkOpener = nullptr;
+    const Clock *clock = nullptr;
+    UpdateServiceSettings updateSettings;
+    // Folder of the program's executable; empty takes the running program's.
+    QString programFolder;
 };
 
 // Where a window of the given outer size sits on a screen: centred, never at a negative position.
@@ -143,6 +154,14 @@ private:
     int selectedCatalogueIndex() const;
 
     Messages &m_messages;
+    QtFileDialogs m_desktopFileDialogs;
+    FileDialogs &m_fileDialogs;
+    DesktopLinkOpener m_desktopLinkOpener;
+    LinkOpener &m_linkOpener;
+    SystemClock m_systemClock;
+    UpdateReminder m_reminder;
+    UpdateServiceQuery *m_updateQuery = nullptr;
+    QString m_programFolder;
     double m_logicalDpi = 0.0;
     Workspace m_ws;
     bool m_conditionsChanged = false;

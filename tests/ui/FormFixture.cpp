@@ -29,6 +29,28 @@ MessageAnswer ScriptedMessages::show(const Message &message)
     return answer;
 }
 
+QString ScriptedFileDialogs::openFileName(QWidget *, const FileDialogRequest &request)
+{
+    return answer(request);
+}
+
+QString ScriptedFileDialogs::saveFileName(QWidget *, const FileDialogRequest &request)
+{
+    return answer(request);
+}
+
+QString ScriptedFileDialogs::answer(const FileDialogRequest &request)
+{
+    m_asked.push_back(request);
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected file dialog " << request.objectName.toStdString();
+        return {};
+    }
+    const QString answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
 ModalWatchdog::ModalWatchdog()
 {
     m_timer.setInterval(5);
@@ -72,15 +94,27 @@ void FormTest::SetUp()
 void FormTest::createForm(double dpi)
 {
     form.reset();
-    form = std::make_unique<TForm1>(messages, FormOptions{QLatin1Char(','), dpi});
+    form = std::make_unique<TForm1>(messages, options(dpi));
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
 
+FormOptions FormTest::options(double dpi)
+{
+    FormOptions options;
+    options.decimalSeparator = QLatin1Char(',');
+    options.logicalDpi = dpi;
+    options.fileDialogs = &fileDialogs;
+    options.linkOpener = &links;
+    options.clock = &clock;
+    return options;
+}
+
 void FormTest::TearDown()
 {
     EXPECT_TRUE(messages.allAnswered()) << "a message the test expected was not shown";
+    EXPECT_TRUE(fileDialogs.allAnswered()) << "a file dialog the test expected was not opened";
     EXPECT_EQ(watchdog->pending(), 0) << "a dialog the test expected was not opened";
     form.reset();
     watchdog.reset();

@@ -35,6 +35,40 @@ private:
     std::vector<Message> m_shown;
 };
 
+// Answers the window's file dialogs from a queue (an empty answer cancels); a dialog nobody
+// expected fails the test.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    void expect(const QString &answer) { m_answers.push_back(answer); }
+    QString openFileName(QWidget *parent, const FileDialogRequest &request) override;
+    QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+    bool allAnswered() const { return m_answers.empty(); }
+    const std::vector<FileDialogRequest> &asked() const { return m_asked; }
+
+private:
+    QString answer(const FileDialogRequest &request);
+    std::deque<QString> m_answers;
+    std::vector<FileDialogRequest> m_asked;
+};
+
+// Records the addresses the window opens instead of starting a browser.
+class RecordingLinkOpener : public LinkOpener {
+public:
+    bool openLink(const QUrl &url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<QUrl> opened;
+};
+
+// A day of the tests' choosing; by default the last day without the outdated-version reminder.
+class FixedClock : public Clock {
+public:
+    QDate today() const override { return date; }
+    QDate date{2019, 11, 1};
+};
+
 // Looks for modal dialogs while the test runs; expected ones get their answer, any other
 // fails the test and is closed so the test cannot hang.
 class ModalWatchdog : public QObject {
@@ -79,7 +113,13 @@ protected:
     // brings the main window back to the front.
     void activate();
 
+    // What createForm passes to the window besides the messages.
+    FormOptions options(double dpi);
+
     ScriptedMessages messages;
+    ScriptedFileDialogs fileDialogs;
+    RecordingLinkOpener links;
+    FixedClock clock;
     std::unique_ptr<ModalWatchdog> watchdog;
     std::unique_ptr<TForm1> form;
 };

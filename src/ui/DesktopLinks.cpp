@@ -1,0 +1,14 @@
+#include "ui/DesktopLinks.h"
+
+#include <QDesktopServices>
+
+namespace toko {
+
+bool DesktopLinkOpener::openLink(const QUrl &url)
+{
+    if (!IsWebLink(url.toString()))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace toko

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace toko {
+
+// What one file dialog asks: its name, the file filter, the extension added to a bare name
+// and the folder it starts in.
+struct FileDialogRequest {
+    QString objectName; // OpenDialog1, SaveDialog1, SaveDialog2
+    QString filter;
+    QString defaultSuffix;
+    QString initialFolder;
+};
+
+// The window's open and save dialogs; tests answer them without a modal box. An empty
+// answer means the user cancelled.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    virtual QString openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    // No overwrite question: an existing file of the chosen name is replaced.
+    virtual QString saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+};
+
+// Modal Qt file dialogs.
+class QtFileDialogs final : public FileDialogs {
+public:
+    QString openFileName(QWidget *parent, const FileDialogRequest &request) override;
+    QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+};
+
+// The folder file dialogs start in: the program's own folder, where the user may write
+// there, otherwise (an installed program in a system folder) the user's home folder.
+QString initialDialogFolder(const QString &programFolder);
+
+} // namespace toko
