@@ -171,6 +171,7 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     initUiResources();
     m_ws.project.decimalSeparator = options.decimalSeparator;
     FormCreate();
+    connectUpdateCheck();
 }
 
 TForm1::~TForm1()

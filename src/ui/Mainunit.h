@@ -89,8 +89,12 @@ public:
     void ToolButton2Click();
     void ToolButton5Click();
     void PanelCheckUpdateClick();
+    void UpdateCheckFinished(UpdateCheckResult result);
     // Saves the project under a name the user picks; false when nothing was saved.
     bool SaveConfiguration();
+    // Opens a project file as the open command does once a file is chosen; also the file the
+    // program is started with.
+    void openConfiguration(const QString &path);
 
     // Settings.
     void Chk12_24Enter(int voltage);
@@ -133,6 +137,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void connectUpdateCheck();
+
     // Layout pieces of FormCreate.
     void createToolBar();
     void createSettings();

@@ -2,16 +2,48 @@
 
 #include "ui/Mainunit.h"
 
+#include "update/ProductVersion.h"
+#include "update/UpdateRequest.h"
+
+#include <QGuiApplication>
+#include <QToolButton>
+
 namespace toko {
 
-// The version check is not built yet: the button is there and does nothing.
-void TForm1::PanelCheckUpdateClick()
+void TForm1::connectUpdateCheck()
 {
+    connect(m_updateQuery, &UpdateServiceQuery::finished, this, &TForm1::UpdateCheckFinished);
+    // The reminder is for the program becoming active from outside: it must learn when the
+    // program stops being active, not only when the window is activated again.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            m_reminder.applicationActiveChanged(false);
+    });
 }
 
-// Runs on every activation of the window; nothing to remind of yet.
+// One click is one exchange. The window keeps painting while it runs; the busy cursor and
+// the disabled button tell the user to wait.
+void TForm1::PanelCheckUpdateClick()
+{
+    if (m_updateQuery->isRunning())
+        return;
+    ToolButtonUpdate->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_updateQuery->start(BuildVersionRequest(), OwnProductVersion());
+}
+
+void TForm1::UpdateCheckFinished(UpdateCheckResult result)
+{
+    QGuiApplication::restoreOverrideCursor();
+    ToolButtonUpdate->setEnabled(true);
+    PresentUpdateCheck(result, m_updateQuery->answer(), m_updateQuery->settings().serviceUrl, m_messages,
+                       m_linkOpener);
+}
+
+// Runs on every activation of the window; the reminder itself decides whether it is due.
 void TForm1::FormActivate()
 {
+    m_reminder.applicationActiveChanged(true);
 }
 
 } // namespace toko
