@@ -65,7 +65,8 @@ TEST_P(LayoutAtDpi, ScalesEveryDesignLengthOnceAndKeepsToolBarAndWidth)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LayoutAtDpi,
     ::testing::Values(ScaleCase{96, 2, 11, 16, 637, 638, 220}, ScaleCase{120, 3, 14, 20, 796, 797, 276},
-        ScaleCase{144, 3, 17, 24, 956, 956, 330}));
+        ScaleCase{144, 3, 17, 24, 956, 956, 330}),
+    [](const ::testing::TestParamInfo<ScaleCase> &info) { return std::to_string(static_cast<int>(info.param.dpi)) + "dpi"; });
 
 TEST_F(FormTest, MadeLowerTheBodyScrollsInsidePanel1AndNeverGrowsBeyondStart)
 {
