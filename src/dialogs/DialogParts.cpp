@@ -2,9 +2,12 @@
 
 #include "dialogs/UiScale.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace toko {
 
@@ -38,6 +41,43 @@ QPushButton *dialogButton(const QString &text, const QString &objectName, QWidge
     button->setObjectName(objectName);
     button->setMinimumSize(scaled(75), scaled(25));
     return button;
+}
+
+QHBoxLayout *centredButtonRow(QPushButton *first, QPushButton *second)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(scaled(12));
+    row->addStretch();
+    row->addWidget(first);
+    if (second)
+        row->addWidget(second);
+    row->addStretch();
+    return row;
+}
+
+namespace {
+
+class FixedItemHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedItemHeightDelegate(int height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
+} // namespace
+
+void setItemHeight(QComboBox &list, int height)
+{
+    list.setItemDelegate(new FixedItemHeightDelegate(height, &list));
 }
 
 } // namespace toko

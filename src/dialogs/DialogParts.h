@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QComboBox;
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -18,5 +20,10 @@ void setBareDialogFrame(QDialog &dialog);
 
 QLabel *boldLabel(const QString &text, const QString &objectName, QWidget *parent);
 QPushButton *dialogButton(const QString &text, const QString &objectName, QWidget *parent);
+// The dialog's buttons side by side, centred.
+QHBoxLayout *centredButtonRow(QPushButton *first, QPushButton *second = nullptr);
+
+// Draws every item of a drop-down list at one height (design pixels already scaled).
+void setItemHeight(QComboBox &list, int height);
 
 } // namespace toko

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,22 +17,6 @@ namespace {
 
 constexpr int RelayChoices = 3;
 
-// Items of the relay list drawn at the window's item height.
-class ItemHeightDelegate : public QStyledItemDelegate {
-public:
-    ItemHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
-    }
-
-private:
-    int m_height;
-};
 
 } // namespace
 
@@ -59,7 +42,7 @@ TFormFourloop::TFormFourloop(Project &project, QWidget *owner)
     m_numK->setObjectName(QStringLiteral("Num_K"));
     m_numK->setAccessibleName(QStringLiteral("Количество включенных реле"));
     m_numK->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
-    m_numK->setItemDelegate(new ItemHeightDelegate(scaled(16), m_numK));
+    setItemHeight(*m_numK, scaled(16)); // items at the window's item height
     m_numK->setFixedWidth(scaled(57));
     label3->setBuddy(m_numK);
     m_btnOK = dialogButton(QStringLiteral("OK"), QStringLiteral("BtnOK"), this);

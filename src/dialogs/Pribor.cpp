@@ -72,12 +72,7 @@ TFormPribor::TFormPribor(Project &project, QWidget *owner)
     grid->addWidget(m_i24a, 2, 2, Qt::AlignHCenter);
     grid->setColumnStretch(3, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(scaled(12));
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    buttons->addStretch();
+    auto *buttons = centredButtonRow(m_btnOK, m_btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(scaled(16), scaled(12), scaled(16), scaled(12));

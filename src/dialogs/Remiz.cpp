@@ -273,12 +273,7 @@ void TFormRemiz::buildLayout()
     m_btnCancel->setAutoDefault(false);
     connect(m_btnOK, &QPushButton::clicked, this, &TFormRemiz::BtnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &TFormRemiz::BtnCancelClick);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(scaled(12));
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    buttons->addStretch();
+    auto *buttons = centredButtonRow(m_btnOK, m_btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));

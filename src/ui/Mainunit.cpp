@@ -1,6 +1,7 @@
 #include "ui/Mainunit.h"
 
 #include "catalogue/DeviceCatalogue.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
 #include "model/Messages.h"
 #include "ui/CatalogueListDelegate.h"
@@ -25,7 +26,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -94,22 +94,6 @@ QRect belowOf(const QWidget &above, int left, int width, int height)
     return {left, above.y() + above.height(), width, height};
 }
 
-// Items of the backup-time lists are all one height.
-class FixedHeightDelegate : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
-    }
-
-private:
-    int m_height;
-};
 
 // A group box as the layout expects it: the caption sits on the frame's top line, and the
 // controls inside count from the box's top edge.
@@ -357,7 +341,7 @@ void TForm1::createSettings()
     ChasA->setGeometry(scaled(81), scaled(30), scaled(77), scaled(21));
     for (QComboBox *list : {ChasS, ChasA}) {
         list->setFont(uiFont(11, true));
-        list->setItemDelegate(new FixedHeightDelegate(scaled(16), list));
+        setItemHeight(*list, scaled(16)); // the backup-time items are all one height
         list->setMaxVisibleItems(list->count());
         connect(list, &QComboBox::currentIndexChanged, this, &TForm1::ChasChange);
     }
