@@ -102,7 +102,9 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "toko_screenshot: cannot write %s\n", qPrintable(out));
                 status = 1;
             }
-            QApplication::quit();
+            // exit(), not quit(): quit() closes the window first, and with rows listed its
+            // save prompt would hold the tool (or save over the opened file).
+            QApplication::exit(status);
         });
     });
     QApplication::exec();
