@@ -2,10 +2,9 @@
 
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "CliProjectRun.h"
 
-#include "calc/BatteryModel.h"
 #include "calc/Calc.h"
-#include "project/ProjectFile.h"
 
 #include <optional>
 
@@ -13,95 +12,6 @@ namespace toko::cli {
 namespace {
 
 const QString Command = QStringLiteral("budget");
-
-struct BudgetRequest {
-    QString path;
-    int serviceLifeIndex = 0;
-    int temperatureIndex = 7;
-    bool conditionsGiven = false;
-    std::optional<int> choice;
-    bool json = false;
-};
-
-std::optional<int> integerIn(const QString &text, int low, int high)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-// Fills the request; on a usage error returns its text.
-std::optional<QString> parse(const QStringList &args, BudgetRequest &request)
-{
-    struct NumberOption {
-        QLatin1String name;
-        int low;
-        int high;
-    };
-    const NumberOption serviceLife{QLatin1String("--service-life"), 0, ServiceLifeCount - 1};
-    const NumberOption temperature{QLatin1String("--temperature"), 0, TemperatureCount - 1};
-    const NumberOption choose{QLatin1String("--choose"), 0, SupplyListRowCount - 1};
-
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--json")) {
-            request.json = true;
-            continue;
-        }
-        if (!arg.startsWith(QLatin1String("--"))) {
-            if (!request.path.isEmpty())
-                return QStringLiteral("лишний аргумент \"%1\"").arg(arg);
-            request.path = arg;
-            continue;
-        }
-        const NumberOption *option = nullptr;
-        for (const NumberOption *known : {&serviceLife, &temperature, &choose})
-            if (arg == known->name || arg.startsWith(known->name + QLatin1Char('=')))
-                option = known;
-        if (!option)
-            return QStringLiteral("неизвестный параметр \"%1\"").arg(arg);
-        QString text;
-        if (arg.size() > option->name.size()) {
-            text = arg.mid(option->name.size() + 1);
-        } else if (i + 1 < args.size()) {
-            text = args[++i];
-        } else {
-            return QStringLiteral("после %1 нужно число").arg(option->name);
-        }
-        const std::optional<int> value = integerIn(text, option->low, option->high);
-        if (!value)
-            return QStringLiteral("%1: нужно целое число от %2 до %3")
-                .arg(option->name)
-                .arg(option->low)
-                .arg(option->high);
-        if (option == &serviceLife) {
-            request.serviceLifeIndex = *value;
-            request.conditionsGiven = true;
-        } else if (option == &temperature) {
-            request.temperatureIndex = *value;
-            request.conditionsGiven = true;
-        } else {
-            request.choice = *value;
-        }
-    }
-    if (request.path.isEmpty())
-        return QStringLiteral("не указан файл проекта");
-    return std::nullopt;
-}
-
-// The operating conditions as the conditions dialog accepts them.
-void applyConditions(const BudgetRequest &request, ProjectSettings &settings)
-{
-    settings.serviceLifeIndex = request.serviceLifeIndex;
-    settings.temperatureIndex = request.temperatureIndex;
-    settings.batteryFactorK = batteryFactorK(request.serviceLifeIndex);
-    if (request.conditionsGiven) {
-        settings.serviceLifeText = serviceLifeTexts().at(request.serviceLifeIndex);
-        settings.temperatureText = temperatureTexts().at(request.temperatureIndex);
-    }
-}
 
 QString listedName(const SupplyListRow &row)
 {
@@ -248,25 +158,13 @@ void printJson(CliContext &context, const Workspace &ws, const BudgetResult &ful
 
 int runBudget(const QStringList &args, CliContext &context)
 {
-    BudgetRequest request;
-    if (const std::optional<QString> error = parse(args, request))
+    ProjectRunRequest request;
+    if (const std::optional<QString> error = parseProjectRun(args, {QStringLiteral("файл проекта")}, true, request))
         return usageError(context, Command, *error);
-
     Workspace ws;
-    ws.project.decimalSeparator = context.decimalSeparator;
-    applyConditions(request, ws.project.settings);
-    const ProjectFileStatus status = openProjectFile(request.path, context.versionTag, ws);
-    if (status != ProjectFileStatus::Ok)
-        return failure(context, projectFileMessage(status));
-
-    CalculateBudget(ws, true);
-    const BudgetResult full = ws.result;
-    if (request.choice) {
-        if (*request.choice >= listedSupplyCount(ws.display))
-            return failure(context, QStringLiteral("В списке источников питания нет строки %1.").arg(*request.choice));
-        ChooseSupply(ws, *request.choice);
-    }
-
+    BudgetResult full;
+    if (const int status = openAndCalculate(request, context, ws, &full); status != ExitOk)
+        return status;
     if (request.json)
         printJson(context, ws, full);
     else

@@ -1,0 +1,96 @@
+#include "CliProjectRun.h"
+
+#include "calc/BatteryModel.h"
+#include "project/ProjectFile.h"
+
+namespace toko::cli {
+namespace {
+
+struct NumberOption {
+    QLatin1String name;
+    int low;
+    int high;
+    std::optional<int> ProjectRunRequest::*target;
+};
+
+const NumberOption Options[] = {
+    {QLatin1String("--service-life"), 0, ServiceLifeCount - 1, &ProjectRunRequest::serviceLifeIndex},
+    {QLatin1String("--temperature"), 0, TemperatureCount - 1, &ProjectRunRequest::temperatureIndex},
+    {QLatin1String("--choose"), 0, SupplyListRowCount - 1, &ProjectRunRequest::choice},
+};
+
+QString missingFiles(const QStringList &fileRoles)
+{
+    if (fileRoles.size() == 1)
+        return QStringLiteral("не указан %1").arg(fileRoles.front());
+    return QStringLiteral("нужны два файла: %1").arg(fileRoles.join(QStringLiteral(" и ")));
+}
+
+} // namespace
+
+std::optional<QString> parseProjectRun(const QStringList &args, const QStringList &fileRoles, bool acceptJson,
+                                       ProjectRunRequest &request)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (acceptJson && arg == QLatin1String("--json")) {
+            request.json = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (request.files.size() == fileRoles.size())
+                return QStringLiteral("лишний аргумент \"%1\"").arg(arg);
+            request.files << arg;
+            continue;
+        }
+        const NumberOption *option = nullptr;
+        for (const NumberOption &known : Options)
+            if (arg == known.name || arg.startsWith(known.name + QLatin1Char('=')))
+                option = &known;
+        if (!option)
+            return QStringLiteral("неизвестный параметр \"%1\"").arg(arg);
+        QString text;
+        if (arg.size() > option->name.size())
+            text = arg.mid(option->name.size() + 1);
+        else if (i + 1 < args.size())
+            text = args[++i];
+        else
+            return QStringLiteral("после %1 нужно число").arg(option->name);
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok || value < option->low || value > option->high)
+            return QStringLiteral("%1: нужно целое число от %2 до %3").arg(option->name).arg(option->low).arg(option->high);
+        request.*(option->target) = value;
+    }
+    if (request.files.size() != fileRoles.size())
+        return missingFiles(fileRoles);
+    return std::nullopt;
+}
+
+int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Workspace &ws, BudgetResult *fullResult)
+{
+    ws.project.decimalSeparator = context.decimalSeparator;
+    ProjectSettings &settings = ws.project.settings;
+    if (request.serviceLifeIndex || request.temperatureIndex) {
+        settings.serviceLifeIndex = request.serviceLifeIndex.value_or(settings.serviceLifeIndex);
+        settings.temperatureIndex = request.temperatureIndex.value_or(settings.temperatureIndex);
+        settings.serviceLifeText = serviceLifeTexts().at(settings.serviceLifeIndex);
+        settings.temperatureText = temperatureTexts().at(settings.temperatureIndex);
+        settings.batteryFactorK = batteryFactorK(settings.serviceLifeIndex);
+    }
+    const ProjectFileStatus status = openProjectFile(request.files.front(), context.versionTag, ws);
+    if (status != ProjectFileStatus::Ok)
+        return failure(context, projectFileMessage(status));
+
+    CalculateBudget(ws, true);
+    if (fullResult)
+        *fullResult = ws.result;
+    if (request.choice) {
+        if (*request.choice >= listedSupplyCount(ws.display))
+            return failure(context, QStringLiteral("В списке источников питания нет строки %1.").arg(*request.choice));
+        ChooseSupply(ws, *request.choice);
+    }
+    return ExitOk;
+}
+
+} // namespace toko::cli
