@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch root, as a package would, and checks the desktop integration:
+# both programs (carrying the product version), the desktop entry, the icon and the project
+# file type.   check-install.sh BUILD_DIR
+set -euo pipefail
+build="$(realpath "${1:?usage: check-install.sh BUILD_DIR}")"
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+
+fail() {
+    echo "check-install: $*" >&2
+    exit 1
+}
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+usr="$root/usr"
+for f in bin/tokobalans bin/tokobalans-cli share/applications/tokobalans.desktop \
+    share/icons/hicolor/scalable/apps/tokobalans.svg share/mime/packages/tokobalans.xml; do
+    [[ -f "$usr/$f" ]] || fail "missing /usr/$f"
+done
+[[ -x "$usr/bin/tokobalans" && -x "$usr/bin/tokobalans-cli" ]] || fail "programs are not executable"
+
+# The version is read from the program's own file: without it the About box says
+# "неизвестно" and project files get another tag.
+version="$("$usr/bin/tokobalans-cli" --version)"
+[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ && "$version" != 0.0.* ]] || fail "tokobalans-cli version: $version"
+readelf -n "$usr/bin/tokobalans" | grep -q Tokobalans || fail "tokobalans carries no product version"
+
+desktop="$usr/share/applications/tokobalans.desktop"
+desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+exec_line="$(entry Exec)"
+[[ "$exec_line" == "tokobalans %f" ]] || fail "Exec=$exec_line: a double-clicked project must reach the program"
+[[ "$(entry Icon)" == tokobalans ]] || fail "Icon is not the installed tokobalans.svg"
+
+# The entry's type is the one the mime package defines, and *.cnfg files get it.
+mime_type="$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$usr/share/mime/packages/tokobalans.xml")"
+[[ -n "$mime_type" ]] || fail "no type in the mime package"
+[[ "$(entry MimeType)" == "$mime_type;" ]] || fail "MimeType=$(entry MimeType), package defines $mime_type"
+update-mime-database "$usr/share/mime" >/dev/null 2>&1 || fail "update-mime-database refused the mime package"
+grep -q "^[0-9]*:$mime_type:\*\.cnfg$" "$usr/share/mime/globs2" || fail "*.cnfg is not mapped to $mime_type"
+if command -v xmllint >/dev/null; then
+    xmllint --noout "$usr/share/icons/hicolor/scalable/apps/tokobalans.svg" || fail "the icon is not well-formed SVG"
+fi
+echo "check-install: ok ($version)"
