@@ -3,6 +3,7 @@
 #include "project/ProjectFile.h"
 
 #include "common/QtPrinters.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,44 +12,17 @@
 
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace toko;
 using namespace toko::samples;
+using namespace toko::test_files;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Another program holding a file open under an exclusive lock, for the test's lifetime.
-class ForeignLock {
-public:
-    explicit ForeignLock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
-    {
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~ForeignLock() { ::close(m_fd); }
-
-private:
-    int m_fd;
-};
 
 // A workspace with a project, a full calculation and a chosen supply on screen.
 Workspace busyWorkspace()

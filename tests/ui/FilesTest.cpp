@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "common/TestFiles.h"
 
 #include "project/ProjectFile.h"
 #include "project/SampleProjects.h"
@@ -19,12 +20,11 @@
 
 #include <bit>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace toko::test {
 namespace {
+
+using namespace toko::test_files;
 
 constexpr double Tag = samples::VersionTag; // the test program carries version 1.6.1.55
 constexpr int Keyboard = 13;
@@ -34,19 +34,6 @@ const QString BadCheck = QStringLiteral("Не правильный файл ко
 const QString OtherVersion = QStringLiteral("Не правильный файл конфигурации (Другая версия программы)!");
 const QString NotSaved = QStringLiteral("Не удалось сохранить настройки!");
 const QString SaveQuestion = QStringLiteral("Сохранить текущую конфигурацию?");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A file of the given values followed by their running sum as the check value.
 QByteArray withCheckValue(const std::vector<double> &values)
@@ -74,26 +61,6 @@ QByteArray withValueChanged(QByteArray bytes, qsizetype index)
     return bytes;
 }
 
-// Another program holding a file open under an exclusive lock.
-class ForeignLock {
-public:
-    explicit ForeignLock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
-    {
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~ForeignLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ForeignLock(const ForeignLock &) = delete;
-    ForeignLock &operator=(const ForeignLock &) = delete;
-
-private:
-    int m_fd;
-};
 
 class FilesTest : public FormTest {
 protected:
