@@ -3,6 +3,10 @@
 #include "catalogue/SupplyCatalogue.h"
 #include "model/NumberFormat.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace toko {
 namespace {
 
@@ -19,6 +23,9 @@ const QString AmpereSuffix = QStringLiteral(" А");
 const QString AmpereHourSuffix = QStringLiteral(" А*ч");
 const QString WattSuffix = QStringLiteral(" Вт");
 const QString VoltAmpereSuffix = QStringLiteral(" ВА");
+const QString HourSuffix = QStringLiteral(" ч");
+
+constexpr int MaxReserveTenths = 9999; // 999.9 h
 
 // Interface kinds listed in each of the three passes.
 bool belongsToPass(int interfaceKind, int pass)
@@ -57,6 +64,23 @@ void showMinimumCapacity(Workspace &workspace)
         resultText(workspace, workspace.result.minBatteryCapacity, AmpereHourSuffix);
 }
 
+// Capacity of the battery set a listing row names: the supply's own, plus its box when listed.
+double listedCapacity(const PowerSupplyModel &supply, int boxIndex)
+{
+    if (boxIndex < 0)
+        return supply.batteryCapacity;
+    return supply.batteryCapacity + batteryBox(boxIndex).capacity;
+}
+
+// Reserve time of a listed battery set, with the supply's own current added to both totals as
+// for its minimum capacity.
+double listedReserveHours(const Workspace &workspace, const PowerSupplyModel &supply, int boxIndex)
+{
+    const BudgetResult &r = workspace.result;
+    return reserveHours(batteryConditionsOf(workspace.project.settings), r.standbyCurrent + supply.ownCurrent,
+        r.alarmCurrent + supply.ownCurrent, listedCapacity(supply, boxIndex));
+}
+
 double shownCurrent(const QString &text, QChar separator)
 {
     // The row texts were written by refreshRow; they always read back.
@@ -80,10 +104,24 @@ QStringView recommendationCaption()
     return u"Для увеличения надежности системы рекомендуется распределить приборы на меньшие группы";
 }
 
+QStringView reserveCaption()
+{
+    return u"Время работы от АКБ выбранного РИП = ";
+}
+
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
 {
     return {standbyHoursAt(settings.standbyTimeIndex), alarmHoursAt(settings.alarmTimeIndex),
             settings.batteryFactorK, settings.temperatureIndex};
+}
+
+void setOperatingConditions(ProjectSettings &settings, int serviceLifeIndex, int temperatureIndex)
+{
+    settings.serviceLifeIndex = serviceLifeIndex;
+    settings.temperatureIndex = temperatureIndex;
+    settings.serviceLifeText = serviceLifeTexts().at(serviceLifeIndex);
+    settings.temperatureText = temperatureTexts().at(temperatureIndex);
+    settings.batteryFactorK = batteryFactorK(serviceLifeIndex);
 }
 
 double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
@@ -113,6 +151,69 @@ CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double 
     return search;
 }
 
+double reserveHours(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+{
+    const double Is = standbyCurrent;
+    const double Ia = alarmCurrent;
+    const double C = nominalCapacity;
+    if (!(C > 0.0) || !std::isfinite(C) || !(Is >= 0.0) || !(Ia >= 0.0) || !std::isfinite(Is) || !std::isfinite(Ia))
+        return 0.0;
+
+    BatteryConditions at = conditions;
+    const auto qualifies = [&](int tenths) {
+        at.standbyHours = tenths / 10.0;
+        return requiredCapacity(at, Is, Ia, C) <= C;
+    };
+
+    // The availabilities depend on the rates, not on t, so with T = t + Ta the requirement is
+    // (Is t + Ia Ta)(t + Ta) / (kS t + kA Ta), and it stays within C exactly where
+    // a t^2 + b t + c <= 0: one interval of t, though not one that starts at 0.
+    const double K = conditions.batteryFactorK;
+    const double kS = K * availabilityFactor(conditions.temperatureIndex, Is / C);
+    const double kA = K * availabilityFactor(conditions.temperatureIndex, Ia / C);
+    const double Ta = conditions.alarmHours;
+    const double a = Is;
+    const double b = (Is + Ia) * Ta - C * kS;
+    const double c = (Ia * Ta - C * kA) * Ta;
+
+    // The interval's upper end, in the form that does not cancel. When the parabola stays above 0
+    // the tenths beside its vertex are still tried: rounding at its foot is settled by the
+    // function itself.
+    double upper = std::numeric_limits<double>::infinity();
+    if (a > 0.0) {
+        const double d = b * b - 4.0 * a * c;
+        if (d >= 0.0) {
+            const double root = std::sqrt(d);
+            upper = b <= 0.0 ? (root - b) / (2.0 * a) : (2.0 * c) / (-b - root);
+        } else {
+            upper = -b / (2.0 * a) + 0.1;
+        }
+    } else if (b > 0.0) {
+        upper = -c / b;
+    } else if (b == 0.0 && c > 0.0) {
+        return 0.0;
+    }
+    if (std::isnan(upper))
+        return 0.0;
+
+    int k = MaxReserveTenths;
+    if (upper < MaxReserveHours + 0.1)
+        k = std::clamp(static_cast<int>(std::floor(upper * 10.0)), 1, MaxReserveTenths);
+    if (qualifies(k)) {
+        while (k < MaxReserveTenths && qualifies(k + 1))
+            ++k;
+        return k / 10.0;
+    }
+    // The estimate is off by rounding only; below the interval's upper end every t down to its
+    // lower end qualifies, so a few tenths decide.
+    for (int tries = 0; tries < 8 && k > 1; ++tries) {
+        if (qualifies(--k))
+            return k / 10.0;
+    }
+    return 0.0;
+}
+
 void ClearResults(Workspace &workspace)
 {
     BudgetDisplay &display = workspace.display;
@@ -126,6 +227,7 @@ void ClearResults(Workspace &workspace)
         row.boxIndex = keptBox;
     }
     display.chosenRow = -1;
+    display.reserveLine.clear();
 }
 
 void CalculateBudget(Workspace &workspace, bool fullMode)
@@ -247,6 +349,7 @@ void ShowListing(Workspace &workspace)
         row.capacityCell = QStringLiteral(" АКБ = ") + formatListingValue(capacity, separator) + AmpereHourSuffix;
         row.outputCell = QStringLiteral("Iout = ") + formatListingValue(supply.outputCurrent, separator) + AmpereSuffix;
         row.interfaceCell = QLatin1Char(' ') + interfaceKindName(supply.interfaceKind).toString();
+        row.reserveHours = listedReserveHours(workspace, supply, row.boxIndex);
         row.choiceVisible = true;
     }
 }
@@ -282,11 +385,14 @@ void ChooseSupply(Workspace &workspace, int k)
     r.totalHeatAlarm = tA;
     r.mainsPowerStandby = mS;
     r.mainsPowerAlarm = mA;
+    r.reserveHours = listedReserveHours(workspace, supply, chosen.boxIndex);
 
     showMinimumCapacity(workspace);
     showPair(workspace, SupplyHeatRow, hS, hA, WattSuffix);
     showPair(workspace, TotalHeatRow, tS, tA, WattSuffix);
     showPair(workspace, MainsPowerRow, mS, mA, VoltAmpereSuffix);
+    workspace.display.reserveLine
+        = reserveCaption().toString() + formatFixed(r.reserveHours, 1, workspace.project.decimalSeparator) + HourSuffix;
 
     for (auto &row : workspace.display.listing)
         row.choiceChecked = false;
