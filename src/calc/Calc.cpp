@@ -81,6 +81,33 @@ double listedReserveHours(const Workspace &workspace, const PowerSupplyModel &su
         r.alarmCurrent + supply.ownCurrent, listedCapacity(supply, boxIndex));
 }
 
+// Catalogue texts live as long as the program: the listing, rebuilt by every calculation, shares
+// them instead of copying.
+QString sharedText(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+
+// " " and the interface's name, as the listing's interface cell shows it.
+const QString &interfaceCellText(int interfaceKind)
+{
+    static const std::array<QString, InterfaceKindCount> texts = [] {
+        std::array<QString, InterfaceKindCount> t;
+        for (int k = 0; k < InterfaceKindCount; ++k)
+            t[static_cast<std::size_t>(k)] = QLatin1Char(' ') + interfaceKindName(k).toString();
+        return t;
+    }();
+    return texts[static_cast<std::size_t>(interfaceKind)];
+}
+
+QString listingCell(QStringView prefix, const QString &number, const QString &suffix)
+{
+    QString cell;
+    cell.reserve(prefix.size() + number.size() + suffix.size());
+    cell.append(prefix).append(number).append(suffix);
+    return cell;
+}
+
 double shownCurrent(const QString &text, QChar separator)
 {
     // The row texts were written by refreshRow; they always read back.
@@ -219,7 +246,7 @@ void ClearResults(Workspace &workspace)
     BudgetDisplay &display = workspace.display;
     for (auto &cells : display.results)
         cells = {};
-    display.caption = normalListingCaption().toString();
+    display.caption = sharedText(normalListingCaption());
     display.captionIsRecommendation = false;
     for (auto &row : display.listing) {
         const int keptBox = row.boxIndex;
@@ -277,13 +304,17 @@ void AssessSupplies(Workspace &workspace)
     const double alarm = workspace.result.alarmCurrent;
     std::size_t listed = 0;
 
+    // A supply's search gives the same in every pass, so it runs once per supply.
+    std::array<CapacitySearch, PowerSupplies12VCount> searches{};
+    for (std::size_t s = 0; s < table.size() && s < searches.size(); ++s)
+        searches[s] = findStandardCapacity(conditions, standby + table[s].ownCurrent, alarm + table[s].ownCurrent);
+
     for (int pass = 1; pass <= 3; ++pass) {
-        for (std::size_t s = 0; s < table.size(); ++s) {
+        for (std::size_t s = 0; s < table.size() && s < searches.size(); ++s) {
             const PowerSupplyModel &supply = table[s];
-            // The search runs for every supply in every pass: when nothing suits, the
-            // capacity shown is the one left by the very last search.
-            const CapacitySearch search =
-                findStandardCapacity(conditions, standby + supply.ownCurrent, alarm + supply.ownCurrent);
+            // Every supply's search counts in every pass: when nothing suits, the capacity shown
+            // is the one left by the very last search.
+            const CapacitySearch &search = searches[s];
             workspace.result.minBatteryCapacity = search.lastRequired;
 
             const bool qualifies = supply.outputCurrent >= alarm && belongsToPass(supply.interfaceKind, pass);
@@ -322,7 +353,7 @@ void ShowListingCaption(Workspace &workspace)
 {
     BudgetDisplay &display = workspace.display;
     const bool none = display.listing[0].supplyIndex < 0;
-    display.caption = (none ? recommendationCaption() : normalListingCaption()).toString();
+    display.caption = sharedText(none ? recommendationCaption() : normalListingCaption());
     display.captionIsRecommendation = none;
 }
 
@@ -336,19 +367,19 @@ void ShowListing(Workspace &workspace)
         if (row.supplyIndex < 0)
             break;
         const PowerSupplyModel &supply = table[static_cast<std::size_t>(row.supplyIndex)];
-        row.supplyLink = supply.name.toString();
-        row.supplyUrl = supply.link.toString();
+        row.supplyLink = sharedText(supply.name);
+        row.supplyUrl = sharedText(supply.link);
         double capacity = supply.batteryCapacity;
         if (row.boxIndex >= 0) {
             const BatteryBox &box = batteryBox(row.boxIndex);
             row.plusText = QStringLiteral(" + ");
-            row.boxLink = box.name.toString();
-            row.boxUrl = box.link.toString();
+            row.boxLink = sharedText(box.name);
+            row.boxUrl = sharedText(box.link);
             capacity = supply.batteryCapacity + box.capacity;
         }
-        row.capacityCell = QStringLiteral(" АКБ = ") + formatListingValue(capacity, separator) + AmpereHourSuffix;
-        row.outputCell = QStringLiteral("Iout = ") + formatListingValue(supply.outputCurrent, separator) + AmpereSuffix;
-        row.interfaceCell = QLatin1Char(' ') + interfaceKindName(supply.interfaceKind).toString();
+        row.capacityCell = listingCell(u" АКБ = ", formatListingValue(capacity, separator), AmpereHourSuffix);
+        row.outputCell = listingCell(u"Iout = ", formatListingValue(supply.outputCurrent, separator), AmpereSuffix);
+        row.interfaceCell = interfaceCellText(supply.interfaceKind);
         row.reserveHours = listedReserveHours(workspace, supply, row.boxIndex);
         row.choiceVisible = true;
     }
