@@ -362,8 +362,9 @@ QByteArray encodeProject(const Project &project, double versionTag)
     out.put(ExtensionMarker);
     out.putInt(static_cast<int>(ExtensionFixedCount + title.size()));
     out.put(ExtensionFormat);
-    out.putInt(settings.serviceLifeIndex);
-    out.putInt(settings.temperatureIndex);
+    // Held to the lists' ranges, so that no file we write is one we refuse.
+    out.putInt(std::clamp(settings.serviceLifeIndex, 0, ServiceLifeCount - 1));
+    out.putInt(std::clamp(settings.temperatureIndex, 0, TemperatureCount - 1));
     out.putInt(static_cast<int>(title.size()));
     for (QChar unit : title)
         out.putInt(unit.unicode());
