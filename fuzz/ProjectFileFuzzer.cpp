@@ -92,8 +92,11 @@ QByteArray withCheckValue(QByteArray values)
     return values;
 }
 
-void requireRefusedOrOpened(const QByteArray &file, double tag)
+// A file read under its own tag (value 0): it opens as a sound project or is refused for its
+// content or its check value.
+void requireRefusedOrOpened(const QByteArray &file)
 {
+    const double tag = valueAt(file, 0);
     const DecodedProject opened = decodeProject(file, tag, currentProject());
     if (opened.status == ProjectFileStatus::Ok)
         checkOpened(opened.project, tag);
@@ -117,15 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const qsizetype values = bytes.size() / 8;
     if (values == 0)
         return 0;
-    const double tag = valueAt(bytes, 0);
-    requireRefusedOrOpened(withCheckValue(bytes.left((values - 1) * 8)), tag);
+    requireRefusedOrOpened(withCheckValue(bytes.left((values - 1) * 8)));
 
     // And with the value before it made the right digest of an extension, so that the checks of
     // the extension's fields get theirs too.
     if (values >= 2) {
         QByteArray digested = bytes.left((values - 2) * 8);
         appendValue(digested, std::ldexp(static_cast<double>(crc32c(digested)), -32));
-        requireRefusedOrOpened(withCheckValue(digested), tag);
+        requireRefusedOrOpened(withCheckValue(digested));
     }
     return 0;
 }

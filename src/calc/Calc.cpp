@@ -224,9 +224,8 @@ double reserveHours(
     if (std::isnan(upper))
         return 0.0;
 
-    int k = MaxReserveTenths;
-    if (upper < MaxReserveHours + 0.1)
-        k = std::clamp(static_cast<int>(std::floor(upper * 10.0)), 1, MaxReserveTenths);
+    // Clamped as a double: a far-off end must not overflow the conversion.
+    int k = static_cast<int>(std::clamp(std::floor(upper * 10.0), 1.0, double{MaxReserveTenths}));
     if (qualifies(k)) {
         while (k < MaxReserveTenths && qualifies(k + 1))
             ++k;

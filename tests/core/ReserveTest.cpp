@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <tuple>
 
 using namespace toko;
 
@@ -132,6 +134,35 @@ TEST(Reserve, AgreesWithTheScanOfEveryTenth)
     // The draw covers the awkward shapes too.
     EXPECT_GT(none, 10);
     EXPECT_GT(nonMonotonic, 3);
+}
+
+// Inputs a listed supply never gives (its own current is never 0), handled all the same.
+TEST(Reserve, DegenerateInputs)
+{
+    struct Case {
+        const char *what;
+        double alarmHours;
+        double standby;
+        double alarm;
+        double capacity;
+    };
+    const Case cases[] = {
+        {"no load", 1.0, 0.0, 0.0, 7.0},
+        {"no standby current, a light alarm", 1.0, 0.0, 1.0, 7.0},
+        {"no standby current, an alarm too heavy", 3.0, 0.0, 10.0, 7.0},
+        {"no standby current, no alarm time", 0.0, 0.0, 10.0, 7.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(reserveHours(conditions(c.alarmHours), c.standby, c.alarm, c.capacity),
+            scannedReserve(conditions(c.alarmHours), c.standby, c.alarm, c.capacity))
+            << c.what;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto &[standby, alarm, capacity] :
+        {std::tuple{0.2, 0.6, 0.0}, std::tuple{0.2, 0.6, -7.0}, std::tuple{nan, 0.6, 7.0}, std::tuple{0.2, inf, 7.0},
+            std::tuple{-0.2, 0.6, 7.0}, std::tuple{0.2, 0.6, inf}})
+        EXPECT_EQ(reserveHours(conditions(1.0), standby, alarm, capacity), 0.0)
+            << standby << ' ' << alarm << ' ' << capacity;
 }
 
 TEST(Reserve, ListedAndChosenSuppliesCarryTheirBatterySet)
