@@ -1,5 +1,7 @@
 #include "HeaviestProject.h"
 
+#include "catalogue/SupplyCatalogue.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace toko;
@@ -30,6 +32,56 @@ static void BM_FullCalculationWithListing(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FullCalculationWithListing);
+
+// "Рассчитать" on the project with the longest listing (24 supplies), then a click on the first
+// listed one: the reserve time of every listed battery set is part of the full calculation.
+static void BM_FullCalculationOfTheLongestListing(benchmark::State &state)
+{
+    Workspace ws = bench::heaviestListingWorkspace();
+    CalculateBudget(ws, true);
+    state.counters["listed"] = listedSupplyCount(ws.display);
+    for (auto _ : state) {
+        CalculateBudget(ws, true);
+        benchmark::DoNotOptimize(ws.display.listing[0].reserveHours);
+    }
+}
+BENCHMARK(BM_FullCalculationOfTheLongestListing);
+
+static void BM_FullCalculationOfTheLongestListingAndChoice(benchmark::State &state)
+{
+    Workspace ws = bench::heaviestListingWorkspace();
+    for (auto _ : state) {
+        CalculateBudget(ws, true);
+        ChooseSupply(ws, 0);
+        benchmark::DoNotOptimize(ws.result.reserveHours);
+    }
+}
+BENCHMARK(BM_FullCalculationOfTheLongestListingAndChoice);
+
+// The reserve times alone: every supply of the 12 V table with its own battery and with its box,
+// for the heaviest project's currents at 12 V (and a light group, where the times run long).
+static void BM_ReserveHoursOfEverySupply(benchmark::State &state)
+{
+    Workspace ws = bench::heaviestWorkspace();
+    CalculateBudget(ws, false);
+    const BatteryConditions conditions = batteryConditionsOf(ws.project.settings);
+    const double scale = state.range(0) ? 1.0 : 0.001;
+    const double standby = ws.result.standbyCurrent * scale;
+    const double alarm = ws.result.alarmCurrent * scale;
+    const auto table = activeSupplyTable(12);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const PowerSupplyModel &supply : table) {
+            sum += reserveHours(
+                conditions, standby + supply.ownCurrent, alarm + supply.ownCurrent, supply.batteryCapacity);
+            sum += reserveHours(
+                conditions, standby + supply.ownCurrent, alarm + supply.ownCurrent, supply.batteryCapacity + 34);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(2 * table.size()));
+}
+BENCHMARK(BM_ReserveHoursOfEverySupply)->Arg(0)->Arg(1);
 
 // unitCurrents + refreshRow for all 30 rows, as after a voltage change or an opened file.
 static void BM_RefreshAllRows(benchmark::State &state)

@@ -38,4 +38,20 @@ inline Workspace heaviestWorkspace()
     return ws;
 }
 
+// The longest listing: 30 rows (user devices of 5 mA standby and 15 mA alarm) at 12 V, a load
+// that 24 of the 25 supplies carry, so the listing, its texts and its reserve times are all there.
+inline Workspace heaviestListingWorkspace()
+{
+    Workspace ws;
+    Project &p = ws.project;
+    for (int i = 0; i < 30; ++i) {
+        const AddOutcome added = addDevice(p, 84, 1);
+        SelectedDevice &row = p.selection.rows[static_cast<std::size_t>(added.row)];
+        row.userStandby12V = 5;
+        row.userAlarm12V = 15;
+    }
+    refreshAllRows(p);
+    return ws;
+}
+
 } // namespace toko::bench

@@ -1,5 +1,6 @@
 // Opening a project file from arbitrary bytes: nothing may be read outside the data, and every
-// project that opens must be one the program could have built itself.
+// project that opens must be one the program could have built itself, and must come back whole,
+// conditions and title included, from the file the program writes of it.
 
 #include "calc/Calc.h"
 #include "project/ProjectCodec.h"
@@ -7,6 +8,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,9 +28,8 @@ const Project &currentProject()
 {
     static const Project current = [] {
         Project p;
-        p.settings.serviceLifeIndex = 4;
-        p.settings.batteryFactorK = 0.78f;
-        p.settings.temperatureIndex = 0;
+        setOperatingConditions(p.settings, 4, 0);
+        setProjectTitle(p, u"Открытый ранее");
         addDevice(p, 1, 3);
         return p;
     }();
@@ -45,6 +46,13 @@ void checkOpened(const Project &project, double versionTag)
         require(row.lineCount >= 0 && row.lineCount <= MaxLineEntries);
         require(row.displayName.size() <= MaxDisplayNameLength);
     }
+    // Conditions as the conditions dialog stores them, from the file or kept from the window.
+    const ProjectSettings &s = project.settings;
+    require(s.serviceLifeIndex >= 0 && s.serviceLifeIndex < ServiceLifeCount);
+    require(s.temperatureIndex >= 0 && s.temperatureIndex < TemperatureCount);
+    require(s.batteryFactorK == batteryFactorK(s.serviceLifeIndex));
+    require(s.temperatureText == temperatureTexts().at(s.temperatureIndex));
+    require(project.title.size() <= MaxTitleLength);
     // What opened saves to a file that opens as the same project and saves to the same bytes.
     const QByteArray saved = encodeProject(project, versionTag);
     const DecodedProject again = decodeProject(saved, versionTag, project);
@@ -55,8 +63,45 @@ void checkOpened(const Project &project, double versionTag)
     Workspace ws;
     ws.project = project;
     CalculateBudget(ws, true);
-    for (int k = 0; k < listedSupplyCount(ws.display); ++k)
+    for (int k = 0; k < listedSupplyCount(ws.display); ++k) {
         ChooseSupply(ws, k);
+        const double hours = ws.result.reserveHours;
+        require(hours >= 0.0 && hours <= MaxReserveHours
+            && hours == ws.display.listing[static_cast<std::size_t>(k)].reserveHours);
+    }
+}
+
+double valueAt(const QByteArray &bytes, qsizetype index)
+{
+    return std::bit_cast<double>(qFromLittleEndian<std::uint64_t>(bytes.constData() + 8 * index));
+}
+
+void appendValue(QByteArray &bytes, double value)
+{
+    char raw[8];
+    qToLittleEndian(std::bit_cast<std::uint64_t>(value), raw);
+    bytes.append(raw, 8);
+}
+
+QByteArray withCheckValue(QByteArray values)
+{
+    double sum = 0.0;
+    for (qsizetype i = 0; i < values.size() / 8; ++i)
+        sum = sum + valueAt(values, i);
+    appendValue(values, sum);
+    return values;
+}
+
+// A file read under its own tag (value 0): it opens as a sound project or is refused for its
+// content or its check value.
+void requireRefusedOrOpened(const QByteArray &file)
+{
+    const double tag = valueAt(file, 0);
+    const DecodedProject opened = decodeProject(file, tag, currentProject());
+    if (opened.status == ProjectFileStatus::Ok)
+        checkOpened(opened.project, tag);
+    else
+        require(opened.status == ProjectFileStatus::Damaged || opened.status == ProjectFileStatus::BadCheckValue);
 }
 
 } // namespace
@@ -70,23 +115,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (plain.status == ProjectFileStatus::Ok)
         checkOpened(plain.project, VersionTag);
 
-    // The same values closed by a right check value and read under their own tag, so that the
-    // content checks behind the check value get their share of the inputs.
+    // The same values with the last one made the right check value, read under their own tag, so
+    // that the content checks behind the check value get their share of the inputs.
     const qsizetype values = bytes.size() / 8;
     if (values == 0)
         return 0;
-    double sum = 0.0;
-    for (qsizetype i = 0; i < values; ++i)
-        sum = sum + std::bit_cast<double>(qFromLittleEndian<std::uint64_t>(bytes.constData() + 8 * i));
-    QByteArray sealed = bytes.left(values * 8);
-    char raw[8];
-    qToLittleEndian(std::bit_cast<std::uint64_t>(sum), raw);
-    sealed.append(raw, 8);
-    const double tag = std::bit_cast<double>(qFromLittleEndian<std::uint64_t>(bytes.constData()));
-    const DecodedProject opened = decodeProject(sealed, tag, currentProject());
-    if (opened.status == ProjectFileStatus::Ok)
-        checkOpened(opened.project, tag);
-    else
-        require(opened.status == ProjectFileStatus::Damaged || opened.status == ProjectFileStatus::BadCheckValue);
+    requireRefusedOrOpened(withCheckValue(bytes.left((values - 1) * 8)));
+
+    // And with the value before it made the right digest of an extension, so that the checks of
+    // the extension's fields get theirs too.
+    if (values >= 2) {
+        QByteArray digested = bytes.left((values - 2) * 8);
+        appendValue(digested, std::ldexp(static_cast<double>(crc32c(digested)), -32));
+        requireRefusedOrOpened(withCheckValue(digested));
+    }
     return 0;
 }

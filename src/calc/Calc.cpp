@@ -3,6 +3,10 @@
 #include "catalogue/SupplyCatalogue.h"
 #include "model/NumberFormat.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace toko {
 namespace {
 
@@ -19,6 +23,9 @@ const QString AmpereSuffix = QStringLiteral(" А");
 const QString AmpereHourSuffix = QStringLiteral(" А*ч");
 const QString WattSuffix = QStringLiteral(" Вт");
 const QString VoltAmpereSuffix = QStringLiteral(" ВА");
+const QString HourSuffix = QStringLiteral(" ч");
+
+constexpr int MaxReserveTenths = 9999; // 999.9 h
 
 // Interface kinds listed in each of the three passes.
 bool belongsToPass(int interfaceKind, int pass)
@@ -57,6 +64,50 @@ void showMinimumCapacity(Workspace &workspace)
         resultText(workspace, workspace.result.minBatteryCapacity, AmpereHourSuffix);
 }
 
+// Capacity of the battery set a listing row names: the supply's own, plus its box when listed.
+double listedCapacity(const PowerSupplyModel &supply, int boxIndex)
+{
+    if (boxIndex < 0)
+        return supply.batteryCapacity;
+    return supply.batteryCapacity + batteryBox(boxIndex).capacity;
+}
+
+// Reserve time of a listed battery set, with the supply's own current added to both totals as
+// for its minimum capacity.
+double listedReserveHours(const Workspace &workspace, const PowerSupplyModel &supply, int boxIndex)
+{
+    const BudgetResult &r = workspace.result;
+    return reserveHours(batteryConditionsOf(workspace.project.settings), r.standbyCurrent + supply.ownCurrent,
+        r.alarmCurrent + supply.ownCurrent, listedCapacity(supply, boxIndex));
+}
+
+// Catalogue texts live as long as the program: the listing, rebuilt by every calculation, shares
+// them instead of copying.
+QString sharedText(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+
+// " " and the interface's name, as the listing's interface cell shows it.
+const QString &interfaceCellText(int interfaceKind)
+{
+    static const std::array<QString, InterfaceKindCount> texts = [] {
+        std::array<QString, InterfaceKindCount> t;
+        for (int k = 0; k < InterfaceKindCount; ++k)
+            t[static_cast<std::size_t>(k)] = QLatin1Char(' ') + interfaceKindName(k).toString();
+        return t;
+    }();
+    return texts[static_cast<std::size_t>(interfaceKind)];
+}
+
+QString listingCell(QStringView prefix, const QString &number, const QString &suffix)
+{
+    QString cell;
+    cell.reserve(prefix.size() + number.size() + suffix.size());
+    cell.append(prefix).append(number).append(suffix);
+    return cell;
+}
+
 double shownCurrent(const QString &text, QChar separator)
 {
     // The row texts were written by refreshRow; they always read back.
@@ -80,10 +131,24 @@ QStringView recommendationCaption()
     return u"Для увеличения надежности системы рекомендуется распределить приборы на меньшие группы";
 }
 
+QStringView reserveCaption()
+{
+    return u"Время работы от АКБ выбранного РИП = ";
+}
+
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
 {
     return {standbyHoursAt(settings.standbyTimeIndex), alarmHoursAt(settings.alarmTimeIndex),
             settings.batteryFactorK, settings.temperatureIndex};
+}
+
+void setOperatingConditions(ProjectSettings &settings, int serviceLifeIndex, int temperatureIndex)
+{
+    settings.serviceLifeIndex = serviceLifeIndex;
+    settings.temperatureIndex = temperatureIndex;
+    settings.serviceLifeText = serviceLifeTexts().at(serviceLifeIndex);
+    settings.temperatureText = temperatureTexts().at(temperatureIndex);
+    settings.batteryFactorK = batteryFactorK(serviceLifeIndex);
 }
 
 double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
@@ -113,12 +178,74 @@ CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double 
     return search;
 }
 
+double reserveHours(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+{
+    const double Is = standbyCurrent;
+    const double Ia = alarmCurrent;
+    const double C = nominalCapacity;
+    if (!(C > 0.0) || !std::isfinite(C) || !(Is >= 0.0) || !(Ia >= 0.0) || !std::isfinite(Is) || !std::isfinite(Ia))
+        return 0.0;
+
+    BatteryConditions at = conditions;
+    const auto qualifies = [&](int tenths) {
+        at.standbyHours = tenths / 10.0;
+        return requiredCapacity(at, Is, Ia, C) <= C;
+    };
+
+    // The availabilities depend on the rates, not on t, so with T = t + Ta the requirement is
+    // (Is t + Ia Ta)(t + Ta) / (kS t + kA Ta), and it stays within C exactly where
+    // a t^2 + b t + c <= 0: one interval of t, though not one that starts at 0.
+    const double K = conditions.batteryFactorK;
+    const double kS = K * availabilityFactor(conditions.temperatureIndex, Is / C);
+    const double kA = K * availabilityFactor(conditions.temperatureIndex, Ia / C);
+    const double Ta = conditions.alarmHours;
+    const double a = Is;
+    const double b = (Is + Ia) * Ta - C * kS;
+    const double c = (Ia * Ta - C * kA) * Ta;
+
+    // The interval's upper end, in the form that does not cancel. When the parabola stays above 0
+    // the tenths beside its vertex are still tried: rounding at its foot is settled by the
+    // function itself.
+    double upper = std::numeric_limits<double>::infinity();
+    if (a > 0.0) {
+        const double d = b * b - 4.0 * a * c;
+        if (d >= 0.0) {
+            const double root = std::sqrt(d);
+            upper = b <= 0.0 ? (root - b) / (2.0 * a) : (2.0 * c) / (-b - root);
+        } else {
+            upper = -b / (2.0 * a) + 0.1;
+        }
+    } else if (b > 0.0) {
+        upper = -c / b;
+    } else if (b == 0.0 && c > 0.0) {
+        return 0.0;
+    }
+    if (std::isnan(upper))
+        return 0.0;
+
+    // Clamped as a double: a far-off end must not overflow the conversion.
+    int k = static_cast<int>(std::clamp(std::floor(upper * 10.0), 1.0, double{MaxReserveTenths}));
+    if (qualifies(k)) {
+        while (k < MaxReserveTenths && qualifies(k + 1))
+            ++k;
+        return k / 10.0;
+    }
+    // The estimate is off by rounding only; below the interval's upper end every t down to its
+    // lower end qualifies, so a few tenths decide.
+    for (int tries = 0; tries < 8 && k > 1; ++tries) {
+        if (qualifies(--k))
+            return k / 10.0;
+    }
+    return 0.0;
+}
+
 void ClearResults(Workspace &workspace)
 {
     BudgetDisplay &display = workspace.display;
     for (auto &cells : display.results)
         cells = {};
-    display.caption = normalListingCaption().toString();
+    display.caption = sharedText(normalListingCaption());
     display.captionIsRecommendation = false;
     for (auto &row : display.listing) {
         const int keptBox = row.boxIndex;
@@ -126,6 +253,7 @@ void ClearResults(Workspace &workspace)
         row.boxIndex = keptBox;
     }
     display.chosenRow = -1;
+    display.reserveLine.clear();
 }
 
 void CalculateBudget(Workspace &workspace, bool fullMode)
@@ -175,13 +303,17 @@ void AssessSupplies(Workspace &workspace)
     const double alarm = workspace.result.alarmCurrent;
     std::size_t listed = 0;
 
+    // A supply's search gives the same in every pass, so it runs once per supply.
+    std::array<CapacitySearch, PowerSupplies12VCount> searches{};
+    for (std::size_t s = 0; s < table.size() && s < searches.size(); ++s)
+        searches[s] = findStandardCapacity(conditions, standby + table[s].ownCurrent, alarm + table[s].ownCurrent);
+
     for (int pass = 1; pass <= 3; ++pass) {
-        for (std::size_t s = 0; s < table.size(); ++s) {
+        for (std::size_t s = 0; s < table.size() && s < searches.size(); ++s) {
             const PowerSupplyModel &supply = table[s];
-            // The search runs for every supply in every pass: when nothing suits, the
-            // capacity shown is the one left by the very last search.
-            const CapacitySearch search =
-                findStandardCapacity(conditions, standby + supply.ownCurrent, alarm + supply.ownCurrent);
+            // Every supply's search counts in every pass: when nothing suits, the capacity shown
+            // is the one left by the very last search.
+            const CapacitySearch &search = searches[s];
             workspace.result.minBatteryCapacity = search.lastRequired;
 
             const bool qualifies = supply.outputCurrent >= alarm && belongsToPass(supply.interfaceKind, pass);
@@ -220,7 +352,7 @@ void ShowListingCaption(Workspace &workspace)
 {
     BudgetDisplay &display = workspace.display;
     const bool none = display.listing[0].supplyIndex < 0;
-    display.caption = (none ? recommendationCaption() : normalListingCaption()).toString();
+    display.caption = sharedText(none ? recommendationCaption() : normalListingCaption());
     display.captionIsRecommendation = none;
 }
 
@@ -234,19 +366,20 @@ void ShowListing(Workspace &workspace)
         if (row.supplyIndex < 0)
             break;
         const PowerSupplyModel &supply = table[static_cast<std::size_t>(row.supplyIndex)];
-        row.supplyLink = supply.name.toString();
-        row.supplyUrl = supply.link.toString();
+        row.supplyLink = sharedText(supply.name);
+        row.supplyUrl = sharedText(supply.link);
         double capacity = supply.batteryCapacity;
         if (row.boxIndex >= 0) {
             const BatteryBox &box = batteryBox(row.boxIndex);
             row.plusText = QStringLiteral(" + ");
-            row.boxLink = box.name.toString();
-            row.boxUrl = box.link.toString();
+            row.boxLink = sharedText(box.name);
+            row.boxUrl = sharedText(box.link);
             capacity = supply.batteryCapacity + box.capacity;
         }
-        row.capacityCell = QStringLiteral(" АКБ = ") + formatListingValue(capacity, separator) + AmpereHourSuffix;
-        row.outputCell = QStringLiteral("Iout = ") + formatListingValue(supply.outputCurrent, separator) + AmpereSuffix;
-        row.interfaceCell = QLatin1Char(' ') + interfaceKindName(supply.interfaceKind).toString();
+        row.capacityCell = listingCell(u" АКБ = ", formatListingValue(capacity, separator), AmpereHourSuffix);
+        row.outputCell = listingCell(u"Iout = ", formatListingValue(supply.outputCurrent, separator), AmpereSuffix);
+        row.interfaceCell = interfaceCellText(supply.interfaceKind);
+        row.reserveHours = listedReserveHours(workspace, supply, row.boxIndex);
         row.choiceVisible = true;
     }
 }
@@ -282,11 +415,14 @@ void ChooseSupply(Workspace &workspace, int k)
     r.totalHeatAlarm = tA;
     r.mainsPowerStandby = mS;
     r.mainsPowerAlarm = mA;
+    r.reserveHours = listedReserveHours(workspace, supply, chosen.boxIndex);
 
     showMinimumCapacity(workspace);
     showPair(workspace, SupplyHeatRow, hS, hA, WattSuffix);
     showPair(workspace, TotalHeatRow, tS, tA, WattSuffix);
     showPair(workspace, MainsPowerRow, mS, mA, VoltAmpereSuffix);
+    workspace.display.reserveLine
+        = reserveCaption().toString() + formatFixed(r.reserveHours, 1, workspace.project.decimalSeparator) + HourSuffix;
 
     for (auto &row : workspace.display.listing)
         row.choiceChecked = false;

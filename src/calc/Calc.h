@@ -32,6 +32,8 @@ enum ResultRow {
 QStringView resultCaption(int row);
 QStringView normalListingCaption();
 QStringView recommendationCaption();
+// The line under the result rows that tells how long the chosen supply's battery lasts.
+QStringView reserveCaption();
 
 // What the required-capacity formula reads of the project.
 struct BatteryConditions {
@@ -43,6 +45,10 @@ struct BatteryConditions {
 
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings);
 
+// Sets the operating conditions as the conditions dialog's "Принять" stores them: both item
+// indices, their item texts and K.
+void setOperatingConditions(ProjectSettings &settings, int serviceLifeIndex, int temperatureIndex);
+
 // Capacity needed to carry Is for Ts hours, then Ia for Ta hours, judged against nominal C.
 double requiredCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent,
                         double nominalCapacity);
@@ -52,6 +58,14 @@ struct CapacitySearch {
     double lastRequired = 0.0;     // the requiredCapacity computed last
 };
 CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent);
+
+inline constexpr double MaxReserveHours = 999.9;
+
+// Standby hours a battery of nominal capacity C carries the currents for, the alarm time as set:
+// the largest t of 0.1, 0.2, ... 999.9 h for which requiredCapacity with the standby time t does
+// not exceed C; 0 when no t does. The currents include the supply's own current.
+double reserveHours(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, double nominalCapacity);
 
 struct BudgetResult {
     double voltage = 0.0;
@@ -68,6 +82,7 @@ struct BudgetResult {
     double totalHeatAlarm = 0.0;
     double mainsPowerStandby = 0.0;
     double mainsPowerAlarm = 0.0;
+    double reserveHours = 0.0; // standby hours the chosen supply's battery set carries
 };
 
 struct ResultRowTexts {
@@ -90,6 +105,7 @@ struct SupplyListRow {
     QString interfaceCell;
     QString supplyUrl;
     QString boxUrl;
+    double reserveHours = 0.0; // standby hours the listed battery set carries (full mode)
     bool operator==(const SupplyListRow &) const = default;
 };
 
@@ -100,6 +116,7 @@ struct BudgetDisplay {
     std::array<SupplyListRow, SupplyListRowCount> listing;
     int scannedRowCount = 0; // size of the supply table of the last calculation with rows
     int chosenRow = -1;
+    QString reserveLine; // reserveCaption() and the chosen supply's reserve time; empty until one is chosen
     bool operator==(const BudgetDisplay &) const = default;
 };
 
@@ -119,7 +136,8 @@ void AssessSupplies(Workspace &workspace);
 void UpdateMinimumCapacity(Workspace &workspace, int listingPosition);
 void ShowListing(Workspace &workspace);
 void ShowListingCaption(Workspace &workspace);
-// The user picked listing row k: heat, total heat, mains power and capacity for that supply.
+// The user picked listing row k: heat, total heat, mains power, capacity and reserve time for
+// that supply.
 void ChooseSupply(Workspace &workspace, int listingPosition);
 
 // Number of listed supplies (rows with a supply, from the top).

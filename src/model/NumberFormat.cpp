@@ -110,10 +110,10 @@ QString fixedText(bool negative, std::uint64_t scaled, int decimals, QChar separ
     if (negative && scaled != 0)
         out += QLatin1Char('-');
     const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(decimals);
-    out += QString::fromLatin1(digits.data(), static_cast<qsizetype>(integerDigits));
+    out += QLatin1String(digits.data(), static_cast<qsizetype>(integerDigits));
     if (decimals > 0) {
         out += separator;
-        out += QString::fromLatin1(digits.data() + integerDigits, decimals);
+        out += QLatin1String(digits.data() + integerDigits, decimals);
     }
     return out;
 }

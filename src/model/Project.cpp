@@ -229,6 +229,14 @@ void markCalculationDue(Project &project)
         project.calculationDue = true;
 }
 
+void setProjectTitle(Project &project, QStringView title)
+{
+    qsizetype length = std::min(title.size(), qsizetype{MaxTitleLength});
+    if (length < title.size() && length > 0 && title[length - 1].isHighSurrogate() && title[length].isLowSurrogate())
+        --length;
+    project.title = title.left(length).toString();
+}
+
 int extraLoadFromText(QStringView text)
 {
     int value = 0;

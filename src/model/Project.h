@@ -6,14 +6,18 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 namespace toko {
+
+inline constexpr int MaxTitleLength = 200; // UTF-16 code units
 
 // The project being edited: the selection, its settings and the bits of window state that
 // follow from editing them. The window shows it; the operations below change it.
 struct Project {
     Selection selection;
     ProjectSettings settings;
+    QString title; // the object or group the project is for; may be empty
     QChar decimalSeparator = QLatin1Char(','); // of the shown current texts
     bool calculationDue = false;               // "Рассчитать" is offered
 
@@ -68,6 +72,10 @@ void setAlarmTimeIndex(Project &project, int index);
 void setExtraLoadStandby(Project &project, int milliamperes);
 void setExtraLoadAlarm(Project &project, int milliamperes);
 void markCalculationDue(Project &project);
+
+// The title as typed, cut to MaxTitleLength code units (never between the halves of a pair).
+// It names the project only: the calculation does not depend on it.
+void setProjectTitle(Project &project, QStringView title);
 
 // The whole-mA value of an additional-load text: digits only count, empty reads 0,
 // anything above 3000 reads 3000.

@@ -1,9 +1,11 @@
 #include "project/ProjectCodec.h"
 
+#include "calc/Calc.h"
 #include "catalogue/AddressableCatalogue.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -19,10 +21,46 @@ constexpr qsizetype SettingsValueCount = 7; // tag, row count, voltage, two time
 constexpr qsizetype FixedRecordValueCount = 3 + 2 * MaxLineEntries + 2;
 constexpr qsizetype UserTailFixedCount = 1 + 4; // name length and the four currents
 
+// The extension: values between the last row record and the check value, which a reader that
+// takes R records and then the check value never looks at. In order: the marker, the
+// extension's length in values (marker and digest included), the format number, the service-life
+// and temperature indices, the title's length L and its L code units, and the digest: CRC-32C of
+// every byte before it, times 2^-32 (exact in a double, and below 1 so it hardly weighs on the
+// check value). The check value then sums the extension too.
+constexpr double ExtensionMarker = -7.25; // no record starts with it: not a catalogue index
+constexpr double ExtensionFormat = 1.0;
+constexpr qsizetype ExtensionFixedCount = 7;
+
 // Plausibility limits for numbers a file hands us; the dialogs keep real values far inside them.
 constexpr double MaxLoopCurrent = 99.99; // mA
 constexpr double MaxUserCurrent = 9999.0; // mA
 constexpr int MaxLineEntryQuantity = 127;
+
+// CRC-32C (Castagnoli), reflected, as in iSCSI and ext4: it finds every single-bit error.
+// Eight tables, so that eight bytes are taken per step.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> Crc32cTables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t crc = i;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ ((crc & 1u) ? 0x82F63B78u : 0u);
+        tables[0][i] = crc;
+    }
+    for (std::size_t t = 1; t < 8; ++t)
+        for (std::uint32_t i = 0; i < 256; ++i)
+            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFFu];
+    return tables;
+}();
+
+double digestValue(QByteArrayView bytes)
+{
+    return std::ldexp(static_cast<double>(crc32c(bytes)), -32);
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 bool isUserDevice(int catalogueIndex)
 {
@@ -41,6 +79,7 @@ public:
         m_sum = m_sum + value;
     }
     void putInt(int value) { put(static_cast<double>(value)); }
+    QByteArrayView written() const { return m_bytes; }
 
     QByteArray finish()
     {
@@ -93,6 +132,18 @@ public:
             return std::nullopt;
         return static_cast<int>(whole);
     }
+
+    // An item of the extension: a whole number within [low, high] exactly as written.
+    std::optional<int> takeExactInt(int low, int high)
+    {
+        const std::optional<double> value = take();
+        if (!value || !(*value >= low && *value <= high) || *value != std::trunc(*value))
+            return std::nullopt;
+        return static_cast<int>(*value);
+    }
+
+    qsizetype position() const { return m_next; }
+    qsizetype remaining() const { return m_count - m_next; }
 
     // A floating-point item, kept bit for bit.
     std::optional<double> takeReal(double low, double high)
@@ -184,7 +235,60 @@ bool readRow(ValueReader &in, Project &project)
     return true;
 }
 
+// The extension, from the value after the last record up to the check value; false when it is
+// damaged or does not fit. Applies the conditions and the title only when all of it is right.
+bool readExtension(ValueReader &in, QByteArrayView data, Project &project)
+{
+    const qsizetype start = in.position();
+    const qsizetype end = start + in.remaining(); // the check value's position
+    const std::optional<double> marker = in.take();
+    if (!marker || !sameBits(*marker, ExtensionMarker))
+        return false;
+    const std::optional<int> length = in.takeExactInt(ExtensionFixedCount, ExtensionFixedCount + MaxTitleLength);
+    const std::optional<int> format = in.takeExactInt(1, 1);
+    const std::optional<int> serviceLife = in.takeExactInt(0, ServiceLifeCount - 1);
+    const std::optional<int> temperature = in.takeExactInt(0, TemperatureCount - 1);
+    const std::optional<int> titleLength = in.takeExactInt(0, MaxTitleLength);
+    if (!length || !format || !serviceLife || !temperature || !titleLength)
+        return false;
+    if (*length != ExtensionFixedCount + *titleLength || start + *length != end)
+        return false;
+    QString title;
+    title.reserve(*titleLength);
+    for (int i = 0; i < *titleLength; ++i) {
+        const std::optional<int> unit = in.takeExactInt(0, 0xFFFF);
+        if (!unit)
+            return false;
+        title.append(QChar(static_cast<char16_t>(*unit)));
+    }
+    const qsizetype digestPosition = in.position();
+    const std::optional<double> digest = in.take();
+    if (!digest || !sameBits(*digest, digestValue(data.first(digestPosition * ValueSize))))
+        return false;
+
+    setOperatingConditions(project.settings, *serviceLife, *temperature);
+    project.title = title;
+    return true;
+}
+
 } // namespace
+
+std::uint32_t crc32c(QByteArrayView bytes)
+{
+    const auto &T = Crc32cTables;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    qsizetype left = bytes.size();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (; left >= 8; left -= 8, p += 8) {
+        const std::uint32_t low = crc ^ qFromLittleEndian<std::uint32_t>(p);
+        const std::uint32_t high = qFromLittleEndian<std::uint32_t>(p + 4);
+        crc = T[7][low & 0xFFu] ^ T[6][(low >> 8) & 0xFFu] ^ T[5][(low >> 16) & 0xFFu] ^ T[4][low >> 24]
+            ^ T[3][high & 0xFFu] ^ T[2][(high >> 8) & 0xFFu] ^ T[1][(high >> 16) & 0xFFu] ^ T[0][high >> 24];
+    }
+    for (; left > 0; --left, ++p)
+        crc = (crc >> 8) ^ T[0][(crc ^ *p) & 0xFFu];
+    return crc ^ 0xFFFFFFFFu;
+}
 
 QString projectFileMessage(ProjectFileStatus status)
 {
@@ -218,7 +322,7 @@ qsizetype encodedValueCount(const Project &project)
         if (isValidCatalogueIndex(row.catalogueIndex) && isUserDevice(row.catalogueIndex))
             count += UserTailFixedCount + row.displayName.size();
     }
-    return count;
+    return count + ExtensionFixedCount + std::min(project.title.size(), qsizetype{MaxTitleLength});
 }
 
 QByteArray encodeProject(const Project &project, double versionTag)
@@ -253,6 +357,18 @@ QByteArray encodeProject(const Project &project, double versionTag)
         out.put(row.userStandby24V);
         out.put(row.userAlarm24V);
     }
+
+    const QStringView title = QStringView(project.title).left(MaxTitleLength);
+    out.put(ExtensionMarker);
+    out.putInt(static_cast<int>(ExtensionFixedCount + title.size()));
+    out.put(ExtensionFormat);
+    // Held to the lists' ranges, so that no file we write is one we refuse.
+    out.putInt(std::clamp(settings.serviceLifeIndex, 0, ServiceLifeCount - 1));
+    out.putInt(std::clamp(settings.temperatureIndex, 0, TemperatureCount - 1));
+    out.putInt(static_cast<int>(title.size()));
+    for (QChar unit : title)
+        out.putInt(unit.unicode());
+    out.put(digestValue(out.written()));
     return out.finish();
 }
 
@@ -306,11 +422,16 @@ DecodedProject decodeProject(QByteArrayView data, double versionTag, const Proje
     settings.extraLoadStandby = *loadStandby;
     settings.extraLoadAlarm = *loadAlarm;
 
+    // A file without the extension (written before there was one) keeps the current conditions.
     for (int r = 0; r < *rowCount; ++r) {
         if (!readRow(in, project)) {
             decoded.project = Project{};
             return decoded;
         }
+    }
+    if (in.remaining() > 0 && !readExtension(in, data, project)) {
+        decoded.project = Project{};
+        return decoded;
     }
     refreshAllRows(project);
     decoded.status = ProjectFileStatus::Ok;

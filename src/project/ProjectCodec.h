@@ -2,6 +2,9 @@
 
 // The .cnfg project file: a flat run of little-endian binary64 values (version tag, row count,
 // settings, one record per row) closed by a check value, the running sum of all values before it.
+// Between the last record and the check value the program writes an extension with the operating
+// conditions, the project title and a CRC-32C of everything before it; a reader that knows only
+// the records passes over it, and a file without it still opens.
 
 #include "model/Project.h"
 #include "update/Version.h"
@@ -9,6 +12,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <cstdint>
 
 namespace toko {
 
@@ -35,11 +40,16 @@ struct DecodedProject {
     Project project; // complete only when status is Ok
 };
 
-// Builds a new project from file bytes. Battery conditions and the decimal separator are not
-// stored in files; the new project takes them from `current`. Nothing is read outside `data`.
+// Builds a new project from file bytes. The decimal separator is not stored in files; the new
+// project takes it from `current`, and so the battery conditions when the file has no extension.
+// Anything after the records that is not a whole, undamaged extension makes the file Damaged.
+// Nothing is read outside `data`.
 DecodedProject decodeProject(QByteArrayView data, double versionTag, const Project &current);
 
 // Number of values a project takes in a file, check value included.
 qsizetype encodedValueCount(const Project &project);
+
+// CRC-32C (Castagnoli polynomial, reflected, initial value and final xor all ones).
+std::uint32_t crc32c(QByteArrayView bytes);
 
 } // namespace toko

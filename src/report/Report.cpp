@@ -251,6 +251,8 @@ ReportSettingsTexts settingsTextsOf(const ProjectSettings &settings)
 void buildReport(const ReportInput &input, ReportSheet &sheet)
 {
     sheet.setSheetName(QStringLiteral("Список выбраных приборов"));
+    if (!input.workspace.project.title.isEmpty())
+        sheet.setDocumentTitle(input.workspace.project.title);
     sheet.setOrientation(PageOrientation::Landscape);
     sheet.setSideMargins(SideMarginInches, SideMarginInches);
     // Column A alone is 100 characters wide: without scaling, the currents would print on

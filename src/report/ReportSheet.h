@@ -49,6 +49,9 @@ public:
     virtual void setFill(const CellRange &range, ReportColour colour) = 0;
     virtual void setCentred(const CellRange &range) = 0;
 
+    // The title among the file's document properties; sheets without such properties ignore it.
+    virtual void setDocumentTitle(const QString &title) { Q_UNUSED(title); }
+
     // False when the file could not be written; a file of that name is then left as it was.
     virtual bool save(const QString &path) = 0;
 };

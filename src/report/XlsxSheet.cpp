@@ -155,11 +155,31 @@ void XlsxSheet::setCentred(const CellRange &range)
     change(range, [](Style &s) { s.centred = true; });
 }
 
+void XlsxSheet::setDocumentTitle(const QString &title)
+{
+    // XML cannot carry control characters nor U+FFFE and U+FFFF; a title is one line anyway.
+    m_documentTitle.clear();
+    for (QChar c : title) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x20 && unit != 0x7F && unit != 0xFFFE && unit != 0xFFFF)
+            m_documentTitle += c;
+    }
+}
+
 bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
 {
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return false;
+    QByteArray title = m_documentTitle.toUtf8();
+    if (!title.isEmpty()) {
+        lxw_doc_properties properties{};
+        properties.title = title.data(); // copied by the workbook
+        if (workbook_set_properties(workbook, &properties) != LXW_NO_ERROR) {
+            workbook_close(workbook);
+            return false;
+        }
+    }
     const QByteArray sheetName = m_sheetName.toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
     bool ok = sheet != nullptr;

@@ -23,6 +23,7 @@ public:
     void setFontColour(const CellRange &range, ReportColour colour) override;
     void setFill(const CellRange &range, ReportColour colour) override;
     void setCentred(const CellRange &range) override;
+    void setDocumentTitle(const QString &title) override;
     bool save(const QString &path) override;
 
     struct Style {
@@ -47,6 +48,7 @@ private:
     bool writeWorkbook(const QByteArray &fileName) const;
 
     QString m_sheetName;
+    QString m_documentTitle;
     PageOrientation m_orientation = PageOrientation::Portrait;
     std::optional<std::pair<double, double>> m_sideMargins;
     bool m_fitToPageWidth = false;

@@ -71,14 +71,14 @@ QJsonObject budgetJson(const QStringList &args)
     return doc.object();
 }
 
-// The same file opened and calculated here, as the window would.
-Workspace calculatedHere(const QString &path, int serviceLife = 0, int temperature = 7)
+// The same file opened and calculated here, as the window would, with other conditions set
+// after opening when given.
+Workspace calculatedHere(const QString &path, int serviceLife = -1, int temperature = -1)
 {
     Workspace ws;
-    ws.project.settings.serviceLifeIndex = serviceLife;
-    ws.project.settings.temperatureIndex = temperature;
-    ws.project.settings.batteryFactorK = batteryFactorK(serviceLife);
     EXPECT_EQ(openProjectFile(path, VersionTag, ws), ProjectFileStatus::Ok);
+    if (serviceLife >= 0)
+        setOperatingConditions(ws.project.settings, serviceLife, temperature);
     CalculateBudget(ws, true);
     return ws;
 }
@@ -195,12 +195,73 @@ TEST(Cli, OperatingConditionsAndTheLocaleSeparator)
         plain.out.contains(QStringLiteral("Возможно использовать следующие источники резервированного питания:")));
 }
 
+// The conditions and the title come with a file; the options win over the file's conditions;
+// files without them run under the default conditions.
+TEST(Cli, ConditionsTitleAndReserveHours)
+{
+    struct Case {
+        const char *file;
+        QStringList options;
+        QString title;
+        int serviceLife;
+        int temperature;
+    };
+    const QString title = QStringLiteral("Склад № 2, группа «Север»");
+    const Case cases[] = {
+        {"titled-cold.cnfg", {}, title, 2, 2},
+        {"titled-cold.cnfg", {QStringLiteral("--temperature"), QStringLiteral("9")}, title, 2, 9},
+        {"titled-cold.cnfg", {QStringLiteral("--service-life=0")}, title, 0, 2},
+        {"legacy/worked-12v.cnfg", {}, QString(), 0, 7},
+        {"legacy/worked-12v.cnfg", {QStringLiteral("--service-life=5")}, QString(), 5, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const QJsonObject json = budgetJson(QStringList{sample(c.file), QStringLiteral("--choose=0")} + c.options);
+        EXPECT_EQ(json[u"title"].toString(), c.title);
+        EXPECT_EQ(json[u"serviceLifeIndex"].toInt(), c.serviceLife);
+        EXPECT_EQ(json[u"temperatureIndex"].toInt(), c.temperature);
+        EXPECT_EQ(json[u"batteryFactorK"].toDouble(), static_cast<double>(batteryFactorK(c.serviceLife)));
+
+        Workspace here = calculatedHere(sample(c.file), c.serviceLife, c.temperature);
+        EXPECT_EQ(json[u"minBatteryCapacity"].toDouble(), here.result.minBatteryCapacity);
+        const QJsonArray listing = json[u"listing"].toArray();
+        ASSERT_EQ(listing.size(), listedSupplyCount(here.display));
+        for (qsizetype k = 0; k < listing.size(); ++k)
+            EXPECT_EQ(listing[k].toObject()[u"reserveHours"].toDouble(),
+                here.display.listing[static_cast<std::size_t>(k)].reserveHours)
+                << k;
+        ChooseSupply(here, 0);
+        const QJsonObject chosen = json[u"chosen"].toObject();
+        EXPECT_EQ(chosen[u"reserveHours"].toDouble(), here.result.reserveHours);
+        EXPECT_EQ(chosen[u"reserveText"].toString(), here.display.reserveLine);
+    }
+
+    // The worked example by hand: PS12-10 carries the group 27.6 h.
+    const QJsonObject worked = budgetJson({sample("worked-12v.cnfg"), QStringLiteral("--choose=0")});
+    EXPECT_EQ(worked[u"listing"].toArray()[0].toObject()[u"reserveHours"].toDouble(), 27.6);
+    EXPECT_EQ(worked[u"chosen"].toObject()[u"reserveText"].toString(),
+        QStringLiteral("Время работы от АКБ выбранного РИП = 27,6 ч"));
+
+    const CliRun text = runCli({QStringLiteral("budget"), sample("titled-cold.cnfg"), QStringLiteral("--choose=0")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.startsWith(QStringLiteral("Проект: ") + title + QLatin1Char('\n')));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("\n  Время работы от АКБ выбранного РИП = ")));
+}
+
 TEST(Cli, ResaveWritesTheSameBytes)
 {
     QTemporaryDir dir;
-    for (const char *name : {"worked-12v.cnfg", "worked-24v.cnfg", "mixed.cnfg"}) {
+    for (const char *name : {"worked-12v.cnfg", "worked-24v.cnfg", "mixed.cnfg", "titled-cold.cnfg"}) {
         const QString out = dir.filePath(QString::fromLatin1(name));
         const CliRun run = runCli({QStringLiteral("resave"), sample(name), out});
+        EXPECT_EQ(run.exitCode, 0) << name << run.err.toStdString();
+        EXPECT_TRUE(readAll(out) == readAll(sample(name))) << name;
+    }
+    // A file of the earlier form comes out with the extension and the default conditions.
+    for (const char *name : {"worked-12v.cnfg", "worked-24v.cnfg", "mixed.cnfg"}) {
+        const QString out = dir.filePath(QStringLiteral("from-legacy.cnfg"));
+        const CliRun run = runCli({QStringLiteral("resave"), sample("legacy/") + QString::fromLatin1(name), out});
         EXPECT_EQ(run.exitCode, 0) << name << run.err.toStdString();
         EXPECT_TRUE(readAll(out) == readAll(sample(name))) << name;
     }

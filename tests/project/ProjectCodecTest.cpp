@@ -1,76 +1,39 @@
+#include "FileValues.h"
 #include "SampleProjects.h"
 
 #include "project/ProjectCodec.h"
 
 #include "common/QtPrinters.h"
 
-#include <QtEndian>
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <vector>
 
 using namespace toko;
 using namespace toko::samples;
+using namespace toko::file_values;
 
 namespace {
 
-std::vector<double> valuesOf(const QByteArray &bytes)
-{
-    std::vector<double> values;
-    for (qsizetype i = 0; i + 8 <= bytes.size(); i += 8)
-        values.push_back(std::bit_cast<double>(qFromLittleEndian<std::uint64_t>(bytes.constData() + i)));
-    return values;
-}
-
-QByteArray bytesOf(const std::vector<double> &values)
-{
-    QByteArray bytes;
-    for (double v : values) {
-        char raw[8];
-        qToLittleEndian(std::bit_cast<std::uint64_t>(v), raw);
-        bytes.append(raw, 8);
-    }
-    return bytes;
-}
-
-// The values without their check value, closed by a freshly computed one.
-QByteArray withCheckValue(std::vector<double> values)
-{
-    double sum = 0.0;
-    for (double v : values)
-        sum = sum + v;
-    values.push_back(sum);
-    return bytesOf(values);
-}
-
-// The project a window holds when a file is opened: its conditions and separator survive.
+// The project a window holds when a file is opened: its separator survives.
 Project currentProject()
 {
     Project p;
     p.decimalSeparator = QLatin1Char('.');
-    p.settings.serviceLifeIndex = 3;
-    p.settings.temperatureIndex = 2;
-    p.settings.serviceLifeText = QStringLiteral("3 года");
-    p.settings.temperatureText = QStringLiteral("t = 0°C");
-    p.settings.batteryFactorK = 0.85f;
+    setOperatingConditions(p.settings, 3, 2);
+    setProjectTitle(p, QStringLiteral("Прежний проект"));
     addDevice(p, FixedDevice, 5);
     return p;
 }
 
-// What opening should produce from a project saved under another window's conditions.
+// What opening should produce from a project saved in another window: the conditions come with
+// the file, as the conditions dialog stores them.
 Project asOpenedInto(Project saved, const Project &current)
 {
     saved.decimalSeparator = current.decimalSeparator;
-    ProjectSettings &s = saved.settings;
-    s.serviceLifeIndex = current.settings.serviceLifeIndex;
-    s.temperatureIndex = current.settings.temperatureIndex;
-    s.serviceLifeText = current.settings.serviceLifeText;
-    s.temperatureText = current.settings.temperatureText;
-    s.batteryFactorK = current.settings.batteryFactorK;
+    setOperatingConditions(saved.settings, saved.settings.serviceLifeIndex, saved.settings.temperatureIndex);
     refreshAllRows(saved);
     return saved;
 }
@@ -84,7 +47,7 @@ Project oneFixedRow()
 
 } // namespace
 
-TEST(ProjectCodec, OneOrdinaryRowIsNinetyThreeValuesInTableOrder)
+TEST(ProjectCodec, OneOrdinaryRowIsNinetyTwoValuesInTableOrderThenTheExtension)
 {
     Project p = oneFixedRow();
     p.settings.extraLoadStandby = 150;
@@ -93,8 +56,8 @@ TEST(ProjectCodec, OneOrdinaryRowIsNinetyThreeValuesInTableOrder)
     row.lineDeviceType[39] = 11; // unused entries are written as they stand
     row.lineDeviceQty[39] = -4;
     const QByteArray bytes = encodeProject(p, VersionTag);
-    ASSERT_EQ(bytes.size(), 744);
-    EXPECT_EQ(encodedValueCount(p), 93);
+    ASSERT_EQ(bytes.size(), 8 * (92 + 7 + 1));
+    EXPECT_EQ(encodedValueCount(p), 100);
 
     const std::vector<double> v = valuesOf(bytes);
     const std::vector<double> head{7.0, 1.0, 12.0, 14.0, 2.0, 150.0, 3000.0, FixedDevice, 7.0, 0.0};
@@ -130,7 +93,7 @@ TEST(ProjectCodec, UserDeviceRecordCarriesItsNameAndCurrents)
     for (const Case &c : cases) {
         const Project saved = userDeviceProject(24, 1.25, 2400.0, c.name);
         const QByteArray bytes = encodeProject(saved, VersionTag);
-        EXPECT_EQ(bytes.size(), 8 * (7 + c.recordValues + 1)) << c.name.size();
+        EXPECT_EQ(bytes.size(), 8 * (7 + c.recordValues + ExtensionFixedValues + 1)) << c.name.size();
         const DecodedProject opened = decodeProject(bytes, VersionTag, Project{});
         ASSERT_EQ(opened.status, ProjectFileStatus::Ok);
         const SelectedDevice &row = opened.project.selection.rows.at(0);
@@ -190,8 +153,7 @@ TEST(ProjectCodec, AnyChangedValueFailsTheCheckValue)
 
 TEST(ProjectCodec, VersionTagIsTestedAfterTheCheckValue)
 {
-    std::vector<double> values = valuesOf(encodeProject(oneFixedRow(), VersionTag));
-    values.pop_back();
+    std::vector<double> values = recordValues(oneFixedRow(), VersionTag);
     values[0] = 8.0;
     const QByteArray otherVersion = withCheckValue(values);
     EXPECT_EQ(decodeProject(otherVersion, VersionTag, Project{}).status, ProjectFileStatus::OtherVersion);
@@ -223,11 +185,11 @@ TEST(ProjectCodec, RaggedTailIsIgnoredAndShortFilesAreRefused)
 
 TEST(ProjectCodec, AnyVoltageButExactlyTwelveMeansTwentyFour)
 {
-    const std::vector<double> good = valuesOf(encodeProject(oneFixedRow(), VersionTag));
+    const std::vector<double> good = recordValues(oneFixedRow(), VersionTag);
     const std::pair<double, int> cases[]
         = {{12.0, 12}, {24.0, 24}, {0.0, 24}, {11.999999999999998, 24}, {-12.0, 24}, {1e300, 24}};
     for (const auto &[stored, voltage] : cases) {
-        std::vector<double> values(good.begin(), good.end() - 1);
+        std::vector<double> values = good;
         values[2] = stored;
         const DecodedProject opened = decodeProject(withCheckValue(values), VersionTag, Project{});
         ASSERT_EQ(opened.status, ProjectFileStatus::Ok) << stored;
@@ -240,8 +202,7 @@ TEST(ProjectCodec, AnyVoltageButExactlyTwelveMeansTwentyFour)
 
 TEST(ProjectCodec, IntegersAreTruncatedTowardZero)
 {
-    std::vector<double> values = valuesOf(encodeProject(oneFixedRow(), VersionTag));
-    values.pop_back();
+    std::vector<double> values = recordValues(oneFixedRow(), VersionTag);
     values[3] = 3.99; // standby time index
     values[5] = 2999.9; // additional standby load
     values[8] = 19.5; // quantity
@@ -298,11 +259,12 @@ TEST(ProjectCodec, UnfitContentIsRefusedAsDamaged)
         {"row that 24 V cannot feed", false, {{2, 24}, {7, Only12VDevice}}},
         {"row that 12 V cannot feed", false, {{7, 77}}},
     };
-    const std::vector<double> plain = valuesOf(encodeProject(oneFixedRow(), VersionTag));
-    const std::vector<double> user = valuesOf(encodeProject(worked12V(), VersionTag));
+    // Files without the extension, so that only the checks of the records can refuse them.
+    const std::vector<double> plain = recordValues(oneFixedRow(), VersionTag);
+    const std::vector<double> user = recordValues(worked12V(), VersionTag);
     for (const Case &c : cases) {
         const std::vector<double> &base = c.userFile ? user : plain;
-        std::vector<double> values(base.begin(), base.end() - 1 - c.dropValues);
+        std::vector<double> values(base.begin(), base.end() - c.dropValues);
         for (const auto &[position, value] : c.changes)
             values.at(position) = value;
         EXPECT_EQ(decodeProject(withCheckValue(values), VersionTag, Project{}).status, ProjectFileStatus::Damaged)
@@ -313,8 +275,7 @@ TEST(ProjectCodec, UnfitContentIsRefusedAsDamaged)
 TEST(ProjectCodec, RecordsThatAddDeviceWouldMergeAreRefused)
 {
     // The same fixed device twice would become one row with both quantities.
-    std::vector<double> values = valuesOf(encodeProject(oneFixedRow(), VersionTag));
-    values.pop_back();
+    std::vector<double> values = recordValues(oneFixedRow(), VersionTag);
     const std::vector<double> record(values.begin() + 7, values.end());
     values.insert(values.end(), record.begin(), record.end());
     values[1] = 2;
@@ -333,5 +294,6 @@ TEST(ProjectCodec, EmptyProjectOpensAsAnEmptyList)
     ASSERT_EQ(opened.status, ProjectFileStatus::Ok);
     EXPECT_TRUE(opened.project.selection.rows.empty());
     EXPECT_FALSE(opened.project.calculationDue);
-    EXPECT_EQ(opened.project.settings.batteryFactorK, 0.85f);
+    EXPECT_EQ(opened.project.settings.batteryFactorK, 1.0f); // the file's conditions
+    EXPECT_TRUE(opened.project.title.isEmpty());
 }

@@ -63,8 +63,8 @@ TEST_F(ProjectFileTest, SavedProjectOpensIntoTheWorkspaceWithRefreshedResults)
     const Project before = ws.project;
     ASSERT_EQ(openProjectFile(file, VersionTag, ws), ProjectFileStatus::Ok);
     EXPECT_EQ(ws.project.selection, mixed().selection);
-    EXPECT_EQ(ws.project.settings.serviceLifeIndex, 2); // conditions are not in files
-    EXPECT_EQ(ws.project.settings.batteryFactorK, 0.9f);
+    EXPECT_EQ(ws.project.settings.serviceLifeIndex, 0); // the conditions come with the file
+    EXPECT_EQ(ws.project.settings.batteryFactorK, 1.0f);
     EXPECT_EQ(ws.project.settings.supplyVoltage, 12);
     // Refresh mode: currents and capacity shown, no equipment row, no listing, nothing chosen.
     EXPECT_FALSE(ws.display.results[TotalCurrentRow].standby.isEmpty());

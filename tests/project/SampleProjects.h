@@ -2,6 +2,7 @@
 
 // Projects that the sample files under data/ were saved from, built as a user would build them.
 
+#include "calc/Calc.h"
 #include "model/Project.h"
 
 #include <QString>
@@ -81,6 +82,16 @@ inline Project mixed()
     return p;
 }
 
+// The 12 V worked example with a title and the conditions of an old battery in the cold
+// (2 years, 0 °C): both travel in the file's extension.
+inline Project titledCold()
+{
+    Project p = worked12V();
+    setProjectTitle(p, QStringLiteral("Склад № 2, группа «Север»"));
+    setOperatingConditions(p.settings, 2, 2);
+    return p;
+}
+
 struct Sample {
     const char *fileName;
     std::function<Project()> build;
@@ -92,6 +103,7 @@ inline const std::vector<Sample> &allSamples()
         {"worked-12v.cnfg", worked12V},
         {"worked-24v.cnfg", worked24V},
         {"mixed.cnfg", mixed},
+        {"titled-cold.cnfg", titledCold},
     };
     return samples;
 }

@@ -52,16 +52,15 @@ TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
         QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
-    // The same steps in the window: conditions accepted, file opened, "Рассчитать", row 3 picked.
+    // The same steps in the window: file opened, conditions accepted (over the file's), "Рассчитать",
+    // row 3 picked.
     Workspace ws;
     ws.project.decimalSeparator = QLatin1Char(',');
+    ASSERT_EQ(
+        openProjectFile(Sample24V, projectVersionTag(VersionNumber{TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, 0, 0}), ws),
+        ProjectFileStatus::Ok);
     ProjectSettings &s = ws.project.settings;
-    s.serviceLifeIndex = 2;
-    s.temperatureIndex = 5;
-    s.serviceLifeText = serviceLifeTexts().at(2);
-    s.temperatureText = temperatureTexts().at(5);
-    s.batteryFactorK = batteryFactorK(2);
-    ASSERT_EQ(openProjectFile(Sample24V, projectVersionTag(VersionNumber{TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, 0, 0}), ws), ProjectFileStatus::Ok);
+    setOperatingConditions(s, 2, 5);
     CalculateBudget(ws, true);
     ChooseSupply(ws, 3);
     ASSERT_GE(ws.display.listing[3].boxIndex, 0);

@@ -212,6 +212,26 @@ TEST_F(ReportFile, PageSetupSheetNameAndColumnWidths)
     }
 }
 
+// The project's title goes into the document properties, not onto the sheet; characters XML
+// cannot carry are left out.
+TEST_F(ReportFile, TitleIsTheDocumentTitle)
+{
+    Workspace ws;
+    addRow(ws, FixedDevice);
+    const ReadSheet untitled = exported(ws);
+    EXPECT_TRUE(untitled.documentTitle.isEmpty());
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Склад № 2 <щит> & «Север»"), QStringLiteral("Склад № 2 <щит> & «Север»")},
+        {QStringLiteral("Щит\u0001 1\nВ") + QChar(0xFFFF), QStringLiteral("Щит 1В")},
+    };
+    for (const auto &[title, shown] : cases) {
+        setProjectTitle(ws.project, title);
+        const ReadSheet sheet = exported(ws);
+        EXPECT_EQ(sheet.documentTitle, shown);
+        EXPECT_EQ(sheet.cells, untitled.cells) << title.toStdString();
+    }
+}
+
 TEST_F(ReportFile, DeviceLinesWithTheirDetailLines)
 {
     Workspace ws;

@@ -43,6 +43,7 @@ std::optional<ReadSheet> readBack(const QString &path)
     ReadSheet sheet;
     for (const QJsonValue &name : root[QStringLiteral("sheets")].toArray())
         sheet.sheetNames << name.toString();
+    sheet.documentTitle = root[QStringLiteral("title")].toString();
     sheet.orientation = root[QStringLiteral("orientation")].toString();
     sheet.fitToPage = root[QStringLiteral("fitToPage")].toBool();
     sheet.fitToWidth = root[QStringLiteral("fitToWidth")].toInt(-1);

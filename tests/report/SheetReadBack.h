@@ -22,6 +22,7 @@ struct ReadCell {
 
 struct ReadSheet {
     QStringList sheetNames;
+    QString documentTitle; // among the document properties; empty when there is none
     QString orientation;
     bool fitToPage = false;
     int fitToWidth = -1; // pages; 0 as many as needed, -1 not given

@@ -40,6 +40,7 @@ def main(path):
         xml = "".join(archive.read(n).decode("utf-8") for n in names)
     json.dump({
         "sheets": book.sheetnames,
+        "title": book.properties.title,
         "orientation": sheet.page_setup.orientation,
         "fitToPage": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
         # Both default to one page when the file leaves them out.

@@ -22,6 +22,8 @@ void printText(CliContext &context, const Workspace &ws)
 {
     QTextStream &out = context.out;
     const Project &project = ws.project;
+    if (!project.title.isEmpty())
+        out << "Проект: " << project.title << '\n';
     out << "Выбранные приборы:\n";
     for (const SelectedDevice &row : project.selection.rows)
         out << "  " << row.catalogueIndex << '\t' << row.displayName << '\t' << row.quantity << '\t' << row.unitStandby
@@ -31,6 +33,8 @@ void printText(CliContext &context, const Workspace &ws)
         const ResultRowTexts &cells = ws.display.results[static_cast<std::size_t>(r)];
         out << "  " << resultCaption(r).toString() << '\t' << cells.standby << '\t' << cells.alarm << '\n';
     }
+    if (!ws.display.reserveLine.isEmpty())
+        out << "  " << ws.display.reserveLine << '\n';
     out << ws.display.caption << '\n';
     for (int k = 0; k < listedSupplyCount(ws.display); ++k) {
         const SupplyListRow &row = ws.display.listing[static_cast<std::size_t>(k)];
@@ -45,6 +49,8 @@ void printJson(CliContext &context, const Workspace &ws, const BudgetResult &ful
     const BudgetResult &chosen = ws.result;
     JsonWriter json;
     json.beginObject();
+    json.key(u"title");
+    json.value(project.title);
     json.key(u"voltage");
     json.value(full.voltage);
     json.key(u"standbyHours");
@@ -112,6 +118,8 @@ void printJson(CliContext &context, const Workspace &ws, const BudgetResult &ful
         json.value(row.capacityCell);
         json.key(u"interface");
         json.value(row.interfaceCell);
+        json.key(u"reserveHours");
+        json.value(row.reserveHours);
         json.endObject();
     }
     json.endArray();
@@ -131,11 +139,14 @@ void printJson(CliContext &context, const Workspace &ws, const BudgetResult &ful
             {u"totalHeatAlarm", chosen.totalHeatAlarm},
             {u"mainsPowerStandby", chosen.mainsPowerStandby},
             {u"mainsPowerAlarm", chosen.mainsPowerAlarm},
+            {u"reserveHours", chosen.reserveHours},
         };
         for (const auto &[name, number] : figures) {
             json.key(name);
             json.value(number);
         }
+        json.key(u"reserveText");
+        json.value(ws.display.reserveLine);
         json.endObject();
     }
 

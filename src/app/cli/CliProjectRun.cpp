@@ -1,6 +1,5 @@
 #include "CliProjectRun.h"
 
-#include "calc/BatteryModel.h"
 #include "project/ProjectFile.h"
 
 namespace toko::cli {
@@ -70,17 +69,15 @@ std::optional<QString> parseProjectRun(const QStringList &args, const QStringLis
 int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Workspace &ws, BudgetResult *fullResult)
 {
     ws.project.decimalSeparator = context.decimalSeparator;
-    ProjectSettings &settings = ws.project.settings;
-    if (request.serviceLifeIndex || request.temperatureIndex) {
-        settings.serviceLifeIndex = request.serviceLifeIndex.value_or(settings.serviceLifeIndex);
-        settings.temperatureIndex = request.temperatureIndex.value_or(settings.temperatureIndex);
-        settings.serviceLifeText = serviceLifeTexts().at(settings.serviceLifeIndex);
-        settings.temperatureText = temperatureTexts().at(settings.temperatureIndex);
-        settings.batteryFactorK = batteryFactorK(settings.serviceLifeIndex);
-    }
     const ProjectFileStatus status = openProjectFile(request.files.front(), context.versionTag, ws);
     if (status != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(status));
+
+    // The options win over the conditions a file carries.
+    ProjectSettings &settings = ws.project.settings;
+    if (request.serviceLifeIndex || request.temperatureIndex)
+        setOperatingConditions(settings, request.serviceLifeIndex.value_or(settings.serviceLifeIndex),
+            request.temperatureIndex.value_or(settings.temperatureIndex));
 
     CalculateBudget(ws, true);
     if (fullResult)

@@ -24,9 +24,10 @@ struct ProjectRunRequest {
 std::optional<QString> parseProjectRun(const QStringList &args, const QStringList &fileRoles, bool acceptJson,
                                        ProjectRunRequest &request);
 
-// Sets the operating conditions as the conditions dialog's "Принять" would, opens the project,
-// runs the full calculation and picks the chosen row. Returns ExitOk, or prints the refusal
-// and returns ExitRefused. fullResult receives the figures before a supply is chosen.
+// Opens the project, sets the conditions given as options over those the file carries (as the
+// conditions dialog's "Принять" would), runs the full calculation and picks the chosen row.
+// Returns ExitOk, or prints the refusal and returns ExitRefused. fullResult receives the figures
+// before a supply is chosen.
 int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Workspace &ws,
                      BudgetResult *fullResult = nullptr);
 
