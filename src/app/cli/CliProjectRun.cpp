@@ -28,8 +28,8 @@ QString missingFiles(const QStringList &fileRoles)
 
 } // namespace
 
-std::optional<QString> parseProjectRun(const QStringList &args, const QStringList &fileRoles, bool acceptJson,
-                                       ProjectRunRequest &request)
+std::optional<QString> parseProjectRun(
+    const QStringList &args, const QStringList &fileRoles, bool acceptJson, ProjectRunRequest &request)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -59,7 +59,10 @@ std::optional<QString> parseProjectRun(const QStringList &args, const QStringLis
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok || value < option->low || value > option->high)
-            return QStringLiteral("%1: нужно целое число от %2 до %3").arg(option->name).arg(option->low).arg(option->high);
+            return QStringLiteral("%1: нужно целое число от %2 до %3")
+                .arg(option->name)
+                .arg(option->low)
+                .arg(option->high);
         request.*(option->target) = value;
     }
     if (request.files.size() != fileRoles.size())
@@ -71,13 +74,10 @@ int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Work
 {
     ws.project.decimalSeparator = context.decimalSeparator;
     ProjectSettings &settings = ws.project.settings;
-    if (request.serviceLifeIndex || request.temperatureIndex) {
-        settings.serviceLifeIndex = request.serviceLifeIndex.value_or(settings.serviceLifeIndex);
-        settings.temperatureIndex = request.temperatureIndex.value_or(settings.temperatureIndex);
-        settings.serviceLifeText = serviceLifeTexts().at(settings.serviceLifeIndex);
-        settings.temperatureText = temperatureTexts().at(settings.temperatureIndex);
-        settings.batteryFactorK = batteryFactorK(settings.serviceLifeIndex);
-    }
+    if (request.serviceLifeIndex || request.temperatureIndex)
+        applyBatteryConditions(settings,
+            {request.serviceLifeIndex.value_or(settings.serviceLifeIndex),
+                request.temperatureIndex.value_or(settings.temperatureIndex)});
     const ProjectFileStatus status = openProjectFile(request.files.front(), context.versionTag, ws);
     if (status != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(status));
