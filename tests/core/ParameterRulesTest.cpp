@@ -163,8 +163,8 @@ TEST(AddressableLine, MessagesOfTheLimits)
 
 namespace {
 
-constexpr int LineController = 45;
-constexpr int TwentyLoop = 15;
+constexpr int LineController = LineControllerIndex;
+constexpr int TwentyLoop = TwentyLoopPanelIndex;
 constexpr int UserDevice = UserDeviceCatalogueIndex;
 
 Project projectWith(std::initializer_list<int> catalogueIndices)

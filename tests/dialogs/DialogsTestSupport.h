@@ -16,11 +16,11 @@
 namespace toko::testing_support {
 
 inline constexpr int FixedDevice = 1;
-inline constexpr int TwentyLoop = 15;
-inline constexpr int TenLoop = 19;
-inline constexpr int FourLoop = 20;
-inline constexpr int LineController = 45;
-inline constexpr int UserDevice = 84;
+inline constexpr int TwentyLoop = TwentyLoopPanelIndex;
+inline constexpr int TenLoop = TenLoopPanelIndex;
+inline constexpr int FourLoop = FourLoopPanelIndex;
+inline constexpr int LineController = LineControllerIndex;
+inline constexpr int UserDevice = UserDeviceCatalogueIndex;
 
 // A project with one row of the given catalogue device, opened for editing.
 inline Project projectWithRow(int catalogueIndex, int voltage = 12)
