@@ -21,16 +21,15 @@ const QString WattSuffix = QStringLiteral(" Вт");
 const QString VoltAmpereSuffix = QStringLiteral(" ВА");
 
 // Interface kinds listed in each of the three passes.
-bool belongsToPass(int interfaceKind, int pass)
+bool belongsToPass(InterfaceKind interfaceKind, int pass)
 {
     switch (pass) {
     case 1:
-        return interfaceKind == static_cast<int>(InterfaceKind::Rs485);
+        return interfaceKind == InterfaceKind::Rs485;
     case 2:
-        return interfaceKind == static_cast<int>(InterfaceKind::Relay);
+        return interfaceKind == InterfaceKind::Relay;
     default:
-        return interfaceKind == static_cast<int>(InterfaceKind::OpenCollector)
-               || interfaceKind == static_cast<int>(InterfaceKind::NoInterface);
+        return interfaceKind == InterfaceKind::OpenCollector || interfaceKind == InterfaceKind::NoInterface;
     }
 }
 
@@ -53,8 +52,8 @@ void showPair(Workspace &workspace, int row, double standby, double alarm, const
 
 void showMinimumCapacity(Workspace &workspace)
 {
-    workspace.display.results[MinCapacityRow].standby =
-        resultText(workspace, workspace.result.minBatteryCapacity, AmpereHourSuffix);
+    workspace.display.results[MinCapacityRow].standby
+        = resultText(workspace, workspace.result.minBatteryCapacity, AmpereHourSuffix);
 }
 
 double shownCurrent(const QString &text, QChar separator)
@@ -82,8 +81,8 @@ QStringView recommendationCaption()
 
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
 {
-    return {standbyHoursAt(settings.standbyTimeIndex), alarmHoursAt(settings.alarmTimeIndex),
-            settings.batteryFactorK, settings.temperatureIndex};
+    return {standbyHoursAt(settings.standbyTimeIndex), alarmHoursAt(settings.alarmTimeIndex), settings.batteryFactorK,
+        settings.temperatureIndex};
 }
 
 double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
@@ -180,8 +179,8 @@ void AssessSupplies(Workspace &workspace)
             const PowerSupplyModel &supply = table[s];
             // The search runs for every supply in every pass: when nothing suits, the
             // capacity shown is the one left by the very last search.
-            const CapacitySearch search =
-                findStandardCapacity(conditions, standby + supply.ownCurrent, alarm + supply.ownCurrent);
+            const CapacitySearch search
+                = findStandardCapacity(conditions, standby + supply.ownCurrent, alarm + supply.ownCurrent);
             workspace.result.minBatteryCapacity = search.lastRequired;
 
             const bool qualifies = supply.outputCurrent >= alarm && belongsToPass(supply.interfaceKind, pass);
@@ -193,7 +192,8 @@ void AssessSupplies(Workspace &workspace)
                 row.supplyIndex = static_cast<int>(s);
                 row.boxIndex = -1;
                 ++listed;
-            } else if (supply.boxIndex >= 0 && supply.batteryCapacity + batteryBox(supply.boxIndex).capacity >= needed) {
+            } else if (supply.boxIndex >= 0
+                && supply.batteryCapacity + batteryBox(supply.boxIndex).capacity >= needed) {
                 row.supplyIndex = static_cast<int>(s);
                 row.boxIndex = supply.boxIndex;
                 ++listed;
@@ -211,9 +211,9 @@ void UpdateMinimumCapacity(Workspace &workspace, int listingPosition)
     double capacity = supply.batteryCapacity;
     if (row.boxIndex >= 0)
         capacity = capacity + batteryBox(row.boxIndex).capacity;
-    workspace.result.minBatteryCapacity =
-        requiredCapacity(batteryConditionsOf(workspace.project.settings), workspace.result.standbyCurrent + supply.ownCurrent,
-                         workspace.result.alarmCurrent + supply.ownCurrent, capacity);
+    workspace.result.minBatteryCapacity = requiredCapacity(batteryConditionsOf(workspace.project.settings),
+        workspace.result.standbyCurrent + supply.ownCurrent, workspace.result.alarmCurrent + supply.ownCurrent,
+        capacity);
 }
 
 void ShowListingCaption(Workspace &workspace)
@@ -264,8 +264,10 @@ void ChooseSupply(Workspace &workspace, int k)
     const double Ps = r.standbyPower;
     const double Pa = r.alarmPower;
 
-    double mS = supply.idleMainsPower + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
-    double mA = supply.idleMainsPower + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
+    double mS = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
+    double mA = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
     const double hS = 0.2 * Ps + 0.15 * mS + U * supply.ownCurrent;
     const double hA = 0.2 * Pa + 0.15 * mA + U * supply.ownCurrent;
     const double tS = Ps + hS;
