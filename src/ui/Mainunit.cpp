@@ -137,23 +137,21 @@ void TForm1::createToolBar()
     ToolBar1->setPalette(barPalette);
     ToolBar1->setAutoFillBackground(true);
 
-    QToolButton *ToolButton1 = nullptr, *ToolButton3 = nullptr, *ToolButton6 = nullptr, *ToolButton4 = nullptr,
-                *ToolButton2 = nullptr, *ToolButton5 = nullptr;
     struct Button {
-        QToolButton **field;
+        QToolButton **field; // the buttons whose state changes; null for the others
         const char *name;
         const char *hint;
         const char *icon;
         void (TForm1::*handler)();
     };
     const Button buttons[] = {
-        {&ToolButton1, "ToolButton1", "Открыть", "open", &TForm1::ToolButton1Click},
+        {nullptr, "ToolButton1", "Открыть", "open", &TForm1::ToolButton1Click},
         {&button_save_config, "button_save_config", "Сохранить", "save", &TForm1::button_save_configClick},
-        {&ToolButton3, "ToolButton3", "Экспорт в Excel", "export", &TForm1::ToolButton3Click},
-        {&ToolButton6, "ToolButton6", "Условия эксплуатации", "conditions", &TForm1::ToolButton6Click},
-        {&ToolButton4, "ToolButton4", "Расчитать", "calculate", &TForm1::ToolButton4Click},
-        {&ToolButton2, "ToolButton2", "Очистить список выбранных приборов", "clear", &TForm1::ToolButton2Click},
-        {&ToolButton5, "ToolButton5", "О программе", "about", &TForm1::ToolButton5Click},
+        {nullptr, "ToolButton3", "Экспорт в Excel", "export", &TForm1::ToolButton3Click},
+        {nullptr, "ToolButton6", "Условия эксплуатации", "conditions", &TForm1::ToolButton6Click},
+        {nullptr, "ToolButton4", "Расчитать", "calculate", &TForm1::ToolButton4Click},
+        {nullptr, "ToolButton2", "Очистить список выбранных приборов", "clear", &TForm1::ToolButton2Click},
+        {nullptr, "ToolButton5", "О программе", "about", &TForm1::ToolButton5Click},
         {&ToolButtonUpdate, "ToolButtonUpdate", "Проверка обновления", "update", &TForm1::PanelCheckUpdateClick},
     };
     for (const Button &b : buttons) {
@@ -170,7 +168,8 @@ void TForm1::createToolBar()
         // Placed by hand, 55 pixels apart from the left edge, with no spacing of the style.
         button->move(ToolButtonWidth * static_cast<int>(&b - buttons), 0);
         connect(button, &QToolButton::clicked, this, b.handler);
-        *b.field = button;
+        if (b.field)
+            *b.field = button;
     }
     button_save_config->setEnabled(false);
     // The tool bar keeps its pixel sizes; it is not part of the scaled layout.
