@@ -28,7 +28,7 @@ const Project &currentProject()
 {
     static const Project current = [] {
         Project p;
-        setOperatingConditions(p.settings, 4, 0);
+        applyBatteryConditions(p.settings, {4, 0});
         setProjectTitle(p, u"Открытый ранее");
         addDevice(p, 1, 3);
         return p;

@@ -25,6 +25,26 @@ float batteryFactorK(int serviceLifeIndex)
     return static_cast<float>(percent * 0.01);
 }
 
+OperatingConditions operatingConditionsOf(const ProjectSettings &settings)
+{
+    return {settings.serviceLifeIndex, settings.temperatureIndex};
+}
+
+bool applyBatteryConditions(ProjectSettings &settings, const OperatingConditions &conditions)
+{
+    const int life = conditions.serviceLifeIndex;
+    const int temperature = conditions.temperatureIndex;
+    if (life < 0 || life >= ServiceLifeCount || temperature < 0 || temperature >= TemperatureCount)
+        return false;
+    const bool changed = life != settings.serviceLifeIndex || temperature != settings.temperatureIndex;
+    settings.serviceLifeIndex = life;
+    settings.temperatureIndex = temperature;
+    settings.serviceLifeText = serviceLifeTexts().at(life);
+    settings.temperatureText = temperatureTexts().at(temperature);
+    settings.batteryFactorK = batteryFactorK(life);
+    return changed;
+}
+
 double availabilityFactor(int temperatureIndex, double rate)
 {
     const auto &A = CapacityAvailability[static_cast<std::size_t>(temperatureIndex)];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ProjectSettings.h"
+
 #include <array>
 #include <cstdint>
 
@@ -16,6 +18,20 @@ extern const std::array<std::array<double, DischargeRateCount>, 11> CapacityAvai
 
 // K: the service-life percent × 0.01, held in single precision.
 float batteryFactorK(int serviceLifeIndex);
+
+// The battery's operating conditions as the conditions dialog and the command line choose them.
+struct OperatingConditions {
+    int serviceLifeIndex = 0; // 0 … 5
+    int temperatureIndex = 7; // 0 … 10
+    bool operator==(const OperatingConditions &) const = default;
+};
+
+OperatingConditions operatingConditionsOf(const ProjectSettings &settings);
+
+// Accepts operating conditions: stores both indices and their item texts, and K from the
+// service life. True when an index changed, so the budget is due again; indices outside the
+// lists change nothing and answer false.
+bool applyBatteryConditions(ProjectSettings &settings, const OperatingConditions &conditions);
 
 // Available fraction at a temperature row and a discharge rate, interpolated linearly
 // between grid points and held at the grid's ends.

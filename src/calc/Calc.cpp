@@ -28,16 +28,15 @@ const QString HourSuffix = QStringLiteral(" ч");
 constexpr int MaxReserveTenths = 9999; // 999.9 h
 
 // Interface kinds listed in each of the three passes.
-bool belongsToPass(int interfaceKind, int pass)
+bool belongsToPass(InterfaceKind interfaceKind, int pass)
 {
     switch (pass) {
     case 1:
-        return interfaceKind == static_cast<int>(InterfaceKind::Rs485);
+        return interfaceKind == InterfaceKind::Rs485;
     case 2:
-        return interfaceKind == static_cast<int>(InterfaceKind::Relay);
+        return interfaceKind == InterfaceKind::Relay;
     default:
-        return interfaceKind == static_cast<int>(InterfaceKind::OpenCollector)
-               || interfaceKind == static_cast<int>(InterfaceKind::NoInterface);
+        return interfaceKind == InterfaceKind::OpenCollector || interfaceKind == InterfaceKind::NoInterface;
     }
 }
 
@@ -60,8 +59,8 @@ void showPair(Workspace &workspace, int row, double standby, double alarm, const
 
 void showMinimumCapacity(Workspace &workspace)
 {
-    workspace.display.results[MinCapacityRow].standby =
-        resultText(workspace, workspace.result.minBatteryCapacity, AmpereHourSuffix);
+    workspace.display.results[MinCapacityRow].standby
+        = resultText(workspace, workspace.result.minBatteryCapacity, AmpereHourSuffix);
 }
 
 // Capacity of the battery set a listing row names: the supply's own, plus its box when listed.
@@ -89,12 +88,13 @@ QString sharedText(QStringView text)
 }
 
 // " " and the interface's name, as the listing's interface cell shows it.
-const QString &interfaceCellText(int interfaceKind)
+const QString &interfaceCellText(InterfaceKind interfaceKind)
 {
     static const std::array<QString, InterfaceKindCount> texts = [] {
         std::array<QString, InterfaceKindCount> t;
         for (int k = 0; k < InterfaceKindCount; ++k)
-            t[static_cast<std::size_t>(k)] = QLatin1Char(' ') + interfaceKindName(k).toString();
+            t[static_cast<std::size_t>(k)]
+                = QLatin1Char(' ') + interfaceKindName(static_cast<InterfaceKind>(k)).toString();
         return t;
     }();
     return texts[static_cast<std::size_t>(interfaceKind)];
@@ -138,17 +138,8 @@ QStringView reserveCaption()
 
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
 {
-    return {standbyHoursAt(settings.standbyTimeIndex), alarmHoursAt(settings.alarmTimeIndex),
-            settings.batteryFactorK, settings.temperatureIndex};
-}
-
-void setOperatingConditions(ProjectSettings &settings, int serviceLifeIndex, int temperatureIndex)
-{
-    settings.serviceLifeIndex = serviceLifeIndex;
-    settings.temperatureIndex = temperatureIndex;
-    settings.serviceLifeText = serviceLifeTexts().at(serviceLifeIndex);
-    settings.temperatureText = temperatureTexts().at(temperatureIndex);
-    settings.batteryFactorK = batteryFactorK(serviceLifeIndex);
+    return {standbyHoursAt(settings.standbyTimeIndex), alarmHoursAt(settings.alarmTimeIndex), settings.batteryFactorK,
+        settings.temperatureIndex};
 }
 
 double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
@@ -325,7 +316,8 @@ void AssessSupplies(Workspace &workspace)
                 row.supplyIndex = static_cast<int>(s);
                 row.boxIndex = -1;
                 ++listed;
-            } else if (supply.boxIndex >= 0 && supply.batteryCapacity + batteryBox(supply.boxIndex).capacity >= needed) {
+            } else if (supply.boxIndex >= 0
+                && supply.batteryCapacity + batteryBox(supply.boxIndex).capacity >= needed) {
                 row.supplyIndex = static_cast<int>(s);
                 row.boxIndex = supply.boxIndex;
                 ++listed;
@@ -343,9 +335,9 @@ void UpdateMinimumCapacity(Workspace &workspace, int listingPosition)
     double capacity = supply.batteryCapacity;
     if (row.boxIndex >= 0)
         capacity = capacity + batteryBox(row.boxIndex).capacity;
-    workspace.result.minBatteryCapacity =
-        requiredCapacity(batteryConditionsOf(workspace.project.settings), workspace.result.standbyCurrent + supply.ownCurrent,
-                         workspace.result.alarmCurrent + supply.ownCurrent, capacity);
+    workspace.result.minBatteryCapacity = requiredCapacity(batteryConditionsOf(workspace.project.settings),
+        workspace.result.standbyCurrent + supply.ownCurrent, workspace.result.alarmCurrent + supply.ownCurrent,
+        capacity);
 }
 
 void ShowListingCaption(Workspace &workspace)
@@ -397,8 +389,10 @@ void ChooseSupply(Workspace &workspace, int k)
     const double Ps = r.standbyPower;
     const double Pa = r.alarmPower;
 
-    double mS = supply.idleMainsPower + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
-    double mA = supply.idleMainsPower + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
+    double mS = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
+    double mA = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
     const double hS = 0.2 * Ps + 0.15 * mS + U * supply.ownCurrent;
     const double hA = 0.2 * Pa + 0.15 * mA + U * supply.ownCurrent;
     const double tS = Ps + hS;

@@ -45,9 +45,6 @@ struct BatteryConditions {
 
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings);
 
-// Sets the operating conditions as the conditions dialog's "Принять" stores them: both item
-// indices, their item texts and K.
-void setOperatingConditions(ProjectSettings &settings, int serviceLifeIndex, int temperatureIndex);
 
 // Capacity needed to carry Is for Ts hours, then Ia for Ta hours, judged against nominal C.
 double requiredCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent,

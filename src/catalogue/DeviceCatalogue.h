@@ -16,10 +16,10 @@ enum class DeviceParamKind : std::int32_t {
 };
 
 struct CatalogueDevice {
-    std::int32_t isGroupHeader; // 1: a group title, only name is meaningful
+    bool isGroupHeader; // a group title: only name is meaningful
     QStringView name;
-    std::int32_t supply12V;
-    std::int32_t supply24V;
+    bool supply12V; // may be fed from 12 V
+    bool supply24V; // may be fed from 24 V
     double standby12V; // A, per unit
     double standby24V;
     double alarm12V;
@@ -29,12 +29,19 @@ struct CatalogueDevice {
 
 struct CurrentPair {
     double standby = 0.0; // A
-    double alarm = 0.0;   // A
+    double alarm = 0.0; // A
 };
 
 // Positions 0..84 are part of the project file format and never shift.
 inline constexpr int DeviceCatalogueSize = 85;
 inline constexpr int UserDeviceCatalogueIndex = 84;
+// One entry of each parameter kind and of each voltage restriction, for the samples and tests.
+inline constexpr int TwentyLoopPanelIndex = 15;
+inline constexpr int TenLoopPanelIndex = 19;
+inline constexpr int FourLoopPanelIndex = 20;
+inline constexpr int LineControllerIndex = 45;
+inline constexpr int Only12VDeviceIndex = 25;
+inline constexpr int Only24VDeviceIndex = 77;
 
 // The entry at a catalogue position; the position must be in 0..84.
 const CatalogueDevice &catalogueDevice(int index);

@@ -16,10 +16,10 @@ enum class InterfaceKind : std::int32_t {
 struct PowerSupplyModel {
     std::int32_t boxIndex; // BatteryBoxes position, or -1 when no box fits
     QStringView name;
-    double outputCurrent;   // A
-    double ownCurrent;      // A, added to the load while the supply is assessed
+    double outputCurrent; // A
+    double ownCurrent; // A, added to the load while the supply is assessed
     double batteryCapacity; // Ah in the supply's own housing
-    std::int32_t interfaceKind;
+    InterfaceKind interfaceKind;
     double idleMainsPower; // VA at zero output
     double fullMainsPower; // VA at the rated output
     QStringView link;
@@ -41,6 +41,6 @@ std::span<const PowerSupplyModel> activeSupplyTable(int voltage);
 std::span<const PowerSupplyModel> powerSupplies12V();
 std::span<const PowerSupplyModel> powerSupplies24V();
 const BatteryBox &batteryBox(int position);
-QStringView interfaceKindName(int kind);
+QStringView interfaceKindName(InterfaceKind kind);
 
 } // namespace toko

@@ -13,10 +13,10 @@
 
 namespace toko {
 
-TForm2::TForm2(ProjectSettings &settings, bool &conditionsChanged, QWidget *owner)
+TForm2::TForm2(const OperatingConditions &shown, QWidget *owner)
     : QDialog(owner)
-    , m_settings(settings)
-    , m_conditionsChanged(conditionsChanged)
+    , m_shown(shown)
+    , m_chosen(shown)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Дополнительные параметры"));
@@ -77,26 +77,19 @@ TForm2::TForm2(ProjectSettings &settings, bool &conditionsChanged, QWidget *owne
 
 void TForm2::Button1Click()
 {
-    const int serviceLife = m_strK_AKB->currentIndex();
-    const int temperature = m_t_AKB->currentIndex();
-    if (serviceLife != m_settings.serviceLifeIndex || temperature != m_settings.temperatureIndex)
-        m_conditionsChanged = true;
-    m_settings.serviceLifeIndex = serviceLife;
-    m_settings.temperatureIndex = temperature;
-    m_settings.serviceLifeText = m_strK_AKB->currentText();
-    m_settings.temperatureText = m_t_AKB->currentText();
+    m_chosen = {m_strK_AKB->currentIndex(), m_t_AKB->currentIndex()};
     accept();
 }
 
 void TForm2::Button2Click()
 {
     // Back to the values the dialog opened with; indices outside the lists fall back to the defaults.
-    const int serviceLife = m_settings.serviceLifeIndex;
-    const int temperature = m_settings.temperatureIndex;
+    const int serviceLife = m_shown.serviceLifeIndex;
+    const int temperature = m_shown.temperatureIndex;
     m_strK_AKB->setCurrentIndex(
-        serviceLife >= 0 && serviceLife < ServiceLifeCount ? serviceLife : ProjectSettings{}.serviceLifeIndex);
+        serviceLife >= 0 && serviceLife < ServiceLifeCount ? serviceLife : OperatingConditions{}.serviceLifeIndex);
     m_t_AKB->setCurrentIndex(
-        temperature >= 0 && temperature < TemperatureCount ? temperature : ProjectSettings{}.temperatureIndex);
+        temperature >= 0 && temperature < TemperatureCount ? temperature : OperatingConditions{}.temperatureIndex);
 }
 
 void TForm2::Button3Click()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ProjectSettings.h"
+#include "calc/BatteryModel.h"
 
 #include <QDialog>
 
@@ -9,12 +9,15 @@ class QPushButton;
 
 namespace toko {
 
-// The battery's operating conditions: service life so far and mean temperature.
+// The battery's operating conditions: service life so far and mean temperature. Shows the
+// conditions in force and hands back the chosen ones once "Принять" accepts them.
 class TForm2 : public QDialog {
     Q_OBJECT
 
 public:
-    TForm2(ProjectSettings &settings, bool &conditionsChanged, QWidget *owner);
+    TForm2(const OperatingConditions &shown, QWidget *owner);
+
+    const OperatingConditions &conditions() const { return m_chosen; }
 
 public slots:
     void Button1Click(); // "Принять"
@@ -22,8 +25,8 @@ public slots:
     void Button3Click(); // "Отмена"
 
 private:
-    ProjectSettings &m_settings;
-    bool &m_conditionsChanged;
+    OperatingConditions m_shown;
+    OperatingConditions m_chosen;
     QComboBox *m_strK_AKB = nullptr;
     QComboBox *m_t_AKB = nullptr;
 };

@@ -4,8 +4,10 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
@@ -78,6 +80,37 @@ private:
 void setItemHeight(QComboBox &list, int height)
 {
     list.setItemDelegate(new FixedItemHeightDelegate(height, &list));
+}
+
+bool isWindowFocusChange(const QEvent *event)
+{
+    const auto reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+void setIfChanged(QLineEdit &edit, const QString &text)
+{
+    if (edit.text() != text) {
+        edit.setText(text);
+        edit.setCursorPosition(0);
+    }
+}
+
+void setIfChanged(QLabel &label, const QString &text)
+{
+    if (label.text() != text) {
+        label.setText(text);
+        label.adjustSize();
+    }
+}
+
+void setTextColour(QWidget &widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget.palette();
+    if (palette.color(role) != colour) {
+        palette.setColor(role, colour);
+        widget.setPalette(palette);
+    }
 }
 
 } // namespace toko

@@ -32,18 +32,39 @@ std::unique_ptr<QDialog> createParameterDialog(Project &project, Messages &messa
     const int row = project.selection.editedRow;
     if (row < 0 || row >= project.rowCount())
         return nullptr;
-    switch (catalogueDevice(project.selection.rows[static_cast<std::size_t>(row)].catalogueIndex).paramKind) {
+    const SelectedDevice &device = project.selection.rows[static_cast<std::size_t>(row)];
+    const DeviceParamKind kind = catalogueDevice(device.catalogueIndex).paramKind;
+    // Each dialog edits a value taken from the row; "OK" hands it to the model's operation.
+    Project *target = &project;
+    switch (kind) {
     case DeviceParamKind::None:
         return nullptr;
     case DeviceParamKind::TwentyLoopPanel:
-    case DeviceParamKind::TenLoopPanel:
-        return std::make_unique<TFormLoopload>(project, owner);
-    case DeviceParamKind::FourLoopPanel:
-        return std::make_unique<TFormFourloop>(project, owner);
-    case DeviceParamKind::LineController:
-        return std::make_unique<TFormRemiz>(project, messages, owner);
-    case DeviceParamKind::UserDevice:
-        return std::make_unique<TFormPribor>(project, owner);
+    case DeviceParamKind::TenLoopPanel: {
+        auto dialog = std::make_unique<TFormLoopload>(loopLoadOf(device), loopCurrentLimit(kind), owner);
+        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
+            [target, row, d = dialog.get()] { applyLoopLoad(*target, row, d->load()); });
+        return dialog;
+    }
+    case DeviceParamKind::FourLoopPanel: {
+        auto dialog = std::make_unique<TFormFourloop>(loopLoadOf(device), owner);
+        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
+            [target, row, d = dialog.get()] { applyLoopLoad(*target, row, d->load()); });
+        return dialog;
+    }
+    case DeviceParamKind::LineController: {
+        auto dialog
+            = std::make_unique<TFormRemiz>(AddressableLine::fromRow(device), project.decimalSeparator, messages, owner);
+        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
+            [target, row, d = dialog.get()] { applyAddressableLine(*target, row, d->line()); });
+        return dialog;
+    }
+    case DeviceParamKind::UserDevice: {
+        auto dialog = std::make_unique<TFormPribor>(userDeviceOf(device), owner);
+        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
+            [target, row, d = dialog.get()] { applyUserDevice(*target, row, d->params()); });
+        return dialog;
+    }
     }
     return nullptr;
 }
@@ -76,7 +97,14 @@ void placeParameterDialog(QDialog &dialog, DeviceParamKind kind, const QWidget &
 
 std::unique_ptr<QDialog> createConditionsDialog(ProjectSettings &settings, bool &conditionsChanged, QWidget *owner)
 {
-    return std::make_unique<TForm2>(settings, conditionsChanged, owner);
+    auto dialog = std::make_unique<TForm2>(operatingConditionsOf(settings), owner);
+    ProjectSettings *target = &settings;
+    bool *changed = &conditionsChanged;
+    QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(), [target, changed, d = dialog.get()] {
+        if (applyBatteryConditions(*target, d->conditions()))
+            *changed = true;
+    });
+    return dialog;
 }
 
 } // namespace toko

@@ -17,19 +17,15 @@ namespace {
 
 constexpr int RelayChoices = 3;
 
-
 } // namespace
 
-TFormFourloop::TFormFourloop(Project &project, QWidget *owner)
+TFormFourloop::TFormFourloop(const LoopLoad &load, QWidget *owner)
     : QDialog(owner)
-    , m_project(project)
-    , m_row(project.selection.editedRow)
+    , m_load(load)
 {
     setObjectName(QStringLiteral("FormFourloop"));
     setWindowTitle(QStringLiteral("Выберите параметры прибора"));
     setFixedDialogFrame(*this);
-
-    const SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
 
     auto *label1 = boldLabel(QStringLiteral("Общий ток потребления "), QStringLiteral("Label1"), this);
     auto *label4 = boldLabel(QStringLiteral("датчиков от ШС"), QStringLiteral("Label4"), this);
@@ -73,24 +69,22 @@ TFormFourloop::TFormFourloop(Project &project, QWidget *owner)
 
     connect(m_loadShS, &QLineEdit::textChanged, this, &TFormFourloop::LoadShSChange);
     connect(m_btnOK, &QPushButton::clicked, this, &TFormFourloop::BtnOKClick);
-    m_loadShS->setValue(loopCurrentDigits(row.loopCurrent));
-    m_numK->setCurrentIndex(std::clamp(row.relayIndex, 0, RelayChoices - 1));
+    m_loadShS->setValue(loopCurrentDigits(m_load.loopCurrent));
+    m_numK->setCurrentIndex(std::clamp(m_load.relayIndex, 0, RelayChoices - 1));
     m_loadShS->setFocus();
 }
 
 void TFormFourloop::LoadShSChange()
 {
-    if (m_loadShS->value() > FourLoopLimit)
-        m_loadShS->setValue(FourLoopLimit);
+    const int limit = loopCurrentLimit(DeviceParamKind::FourLoopPanel);
+    if (m_loadShS->value() > limit)
+        m_loadShS->setValue(limit);
 }
 
 void TFormFourloop::BtnOKClick()
 {
-    SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
-    row.loopCurrent = m_loadShS->value() * 0.01;
-    row.relayIndex = m_numK->currentIndex();
-    m_project.calculationDue = true;
-    m_project.selection.rowChanged = true;
+    m_load.loopCurrent = m_loadShS->value() * 0.01;
+    m_load.relayIndex = m_numK->currentIndex();
     accept();
 }
 

@@ -11,18 +11,14 @@
 
 namespace toko {
 
-TFormLoopload::TFormLoopload(Project &project, QWidget *owner)
+TFormLoopload::TFormLoopload(const LoopLoad &load, int limit, QWidget *owner)
     : QDialog(owner)
-    , m_project(project)
-    , m_row(project.selection.editedRow)
+    , m_load(load)
+    , m_limit(limit)
 {
     setObjectName(QStringLiteral("FormLoopload"));
     setWindowTitle(QStringLiteral("Токопотребляющие датчики"));
     setFixedDialogFrame(*this);
-
-    const SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
-    m_limit = catalogueDevice(row.catalogueIndex).paramKind == DeviceParamKind::TwentyLoopPanel ? TwentyLoopLimit
-                                                                                                : TenLoopLimit;
 
     auto *label1 = boldLabel(QStringLiteral("Введите общий ток потребления"), QStringLiteral("Label1"), this);
     auto *label3 = boldLabel(QStringLiteral("датчиков от всех ШС"), QStringLiteral("Label3"), this);
@@ -50,7 +46,7 @@ TFormLoopload::TFormLoopload(Project &project, QWidget *owner)
 
     connect(m_loadShS, &QLineEdit::textChanged, this, &TFormLoopload::LoadShSChange);
     connect(m_btnOK, &QPushButton::clicked, this, &TFormLoopload::BtnOKClick);
-    m_loadShS->setValue(loopCurrentDigits(row.loopCurrent));
+    m_loadShS->setValue(loopCurrentDigits(m_load.loopCurrent));
     m_loadShS->setFocus();
 }
 
@@ -62,10 +58,7 @@ void TFormLoopload::LoadShSChange()
 
 void TFormLoopload::BtnOKClick()
 {
-    SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
-    row.loopCurrent = m_loadShS->value() * 0.01;
-    m_project.calculationDue = true;
-    m_project.selection.rowChanged = true;
+    m_load.loopCurrent = m_loadShS->value() * 0.01;
     accept();
 }
 

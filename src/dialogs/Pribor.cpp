@@ -24,16 +24,13 @@ int userCurrentDigits(double milliamperes)
     return static_cast<int>(std::lround(milliamperes));
 }
 
-TFormPribor::TFormPribor(Project &project, QWidget *owner)
+TFormPribor::TFormPribor(const UserDeviceParams &params, QWidget *owner)
     : QDialog(owner)
-    , m_project(project)
-    , m_row(project.selection.editedRow)
+    , m_params(params)
 {
     setObjectName(QStringLiteral("FormPribor"));
     setWindowTitle(QStringLiteral("Введите параметры прибора"));
     setFixedDialogFrame(*this);
-
-    const SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
 
     auto *label3 = boldLabel(QStringLiteral("Наименование прибора - "), QStringLiteral("Label3"), this);
     m_name = new QLineEdit(QStringLiteral("Наименование"), this);
@@ -92,11 +89,11 @@ TFormPribor::TFormPribor(Project &project, QWidget *owner)
     connect(m_btnOK, &QPushButton::clicked, this, &TFormPribor::BtnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &TFormPribor::BtnCancelClick);
 
-    m_name->setText(row.displayName);
-    m_i12s->setValue(userCurrentDigits(row.userStandby12V));
-    m_i12a->setValue(userCurrentDigits(row.userAlarm12V));
-    m_i24s->setValue(userCurrentDigits(row.userStandby24V));
-    m_i24a->setValue(userCurrentDigits(row.userAlarm24V));
+    m_name->setText(m_params.name);
+    m_i12s->setValue(userCurrentDigits(m_params.standby12V));
+    m_i12a->setValue(userCurrentDigits(m_params.alarm12V));
+    m_i24s->setValue(userCurrentDigits(m_params.standby24V));
+    m_i24a->setValue(userCurrentDigits(m_params.alarm24V));
     m_name->setFocus();
 }
 
@@ -111,14 +108,8 @@ MaskedDigitsEdit *TFormPribor::currentField(const QString &objectName, const QSt
 
 void TFormPribor::BtnOKClick()
 {
-    SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
-    row.displayName = m_name->text();
-    row.userStandby12V = m_i12s->value();
-    row.userAlarm12V = m_i12a->value();
-    row.userStandby24V = m_i24s->value();
-    row.userAlarm24V = m_i24a->value();
-    m_project.calculationDue = true;
-    m_project.selection.rowChanged = true;
+    m_params = {m_name->text(), static_cast<double>(m_i12s->value()), static_cast<double>(m_i12a->value()),
+        static_cast<double>(m_i24s->value()), static_cast<double>(m_i24a->value())};
     accept();
 }
 

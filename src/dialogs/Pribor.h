@@ -11,12 +11,15 @@ namespace toko {
 
 class MaskedDigitsEdit;
 
-// Name and the four per-unit currents of a user-defined device (row editedRow).
+// Name and the four per-unit currents of a user-defined device. Shows a row's values and hands
+// back the edited ones once "OK" accepts them.
 class TFormPribor : public QDialog {
     Q_OBJECT
 
 public:
-    TFormPribor(Project &project, QWidget *owner);
+    TFormPribor(const UserDeviceParams &params, QWidget *owner);
+
+    const UserDeviceParams &params() const { return m_params; }
 
 public slots:
     void BtnOKClick();
@@ -25,8 +28,7 @@ public slots:
 private:
     MaskedDigitsEdit *currentField(const QString &objectName, const QString &accessibleName);
 
-    Project &m_project;
-    int m_row;
+    UserDeviceParams m_params;
     QLineEdit *m_name = nullptr;
     MaskedDigitsEdit *m_i12s = nullptr;
     MaskedDigitsEdit *m_i12a = nullptr;

@@ -101,64 +101,34 @@ QToolButton *flatButton(bool plus, const QString &objectName, const QString &hin
     return button;
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
-QString lineDeviceLimitMessage()
-{
-    return QStringLiteral("Превышено допустимое количество приборов подключаемых к ШАП! ")
-        + QStringLiteral("Количество подключенных устройств не должно превышать ") + QString::number(LineDeviceLimit)
-        + QStringLiteral("!");
-}
-
-QString lineCurrentLimitMessage(QChar decimalSeparator)
-{
-    return QStringLiteral("Превышен допустимый суммарный ток приборов подключенных к ШАП! ")
-        + QStringLiteral("Суммарный ток потребления подключенных устройств не должен превышать ")
-        + formatFixed(LineCurrentLimit * 1000.0, 1, decimalSeparator) + QStringLiteral(" мА!");
-}
-
-QString lineTypeLimitMessage()
-{
-    return QStringLiteral("Превышено максимально возможное количество типов адресных устройств!");
-}
-
-TFormRemiz::TFormRemiz(Project &project, Messages &messages, QWidget *owner)
+TFormRemiz::TFormRemiz(const AddressableLine &line, QChar decimalSeparator, Messages &messages, QWidget *owner)
     : QDialog(owner)
-    , m_project(project)
+    , m_line(line)
+    , m_decimalSeparator(decimalSeparator)
     , m_messages(messages)
-    , m_row(project.selection.editedRow)
 {
     setObjectName(QStringLiteral("FormRemiz"));
     setWindowTitle(QStringLiteral("Выбирете устройства подключенные к \"Ремиз\""));
     setFixedDialogFrame(*this);
     buildLayout();
-
-    const SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
-    const int stored = std::clamp(row.lineCount, 0, MaxLineEntries);
-    for (int i = 0; i < stored; ++i) {
-        const int type = row.lineDeviceType[static_cast<std::size_t>(i)];
-        if (isValidAddressablePosition(type)) // a damaged file may name no device
-            SpisokAU_Add(type, row.lineDeviceQty[static_cast<std::size_t>(i)]);
-    }
+    for (int i = 0; i < m_line.entryCount(); ++i)
+        appendLine(i);
+    updateScrollRange();
+    scrollToEnd();
     UpdateLineTotals();
 }
 
 TFormRemiz::~TFormRemiz()
 {
     // The lines go with the dialog; their focus-out must not reach a half-destroyed dialog.
-    for (LineEntry &entry : m_entries) {
-        entry.name->removeEventFilter(this);
-        entry.quantity->removeEventFilter(this);
-        entry.current->removeEventFilter(this);
+    for (LineView &view : m_views) {
+        view.name->removeEventFilter(this);
+        view.quantity->removeEventFilter(this);
+        view.current->removeEventFilter(this);
     }
-    m_entries.clear();
+    m_views.clear();
 }
 
 void TFormRemiz::buildLayout()
@@ -296,108 +266,109 @@ void TFormRemiz::buildLayout()
     layout->activate();
 }
 
-int TFormRemiz::entryType(int position) const
-{
-    return m_entries.at(static_cast<std::size_t>(position)).deviceType;
-}
-
 QLineEdit *TFormRemiz::nameCell(int position) const
 {
-    return m_entries.at(static_cast<std::size_t>(position)).name;
+    return m_views.at(static_cast<std::size_t>(position)).name;
 }
 
 QSpinBox *TFormRemiz::quantityBox(int position) const
 {
-    return m_entries.at(static_cast<std::size_t>(position)).quantity;
+    return m_views.at(static_cast<std::size_t>(position)).quantity;
 }
 
 QLineEdit *TFormRemiz::currentCell(int position) const
 {
-    return m_entries.at(static_cast<std::size_t>(position)).current;
+    return m_views.at(static_cast<std::size_t>(position)).current;
 }
 
 bool TFormRemiz::isFocusedEntry(int position) const
 {
-    return m_entries.at(static_cast<std::size_t>(position)).focused;
+    return m_views.at(static_cast<std::size_t>(position)).focused;
 }
 
 bool TFormRemiz::SpisokAU_Add(int deviceType, int quantity)
 {
-    if (!isValidAddressablePosition(deviceType))
+    switch (m_line.add(deviceType, quantity)) {
+    case LineAdd::UnknownType:
         return false;
-    for (LineEntry &entry : m_entries) {
-        if (entry.deviceType == deviceType) {
-            // The spin box holds the sum within 1 … 127.
-            entry.quantity->setValue(std::clamp(entry.quantity->value() + quantity, 1, MaxLineQuantity));
-            UpdateLineTotals();
-            return true;
-        }
-    }
-    // The row keeps at most 40 types, so a 41st never enters the list.
-    if (entryCount() >= MaxLineEntries) {
+    case LineAdd::TooManyTypes:
         m_messages.show(notice(lineTypeLimitMessage(), MessageIcon::Warning));
         return false;
+    case LineAdd::Raised:
+        for (int i = 0; i < entryCount(); ++i)
+            showLine(i);
+        break;
+    case LineAdd::Appended:
+        appendLine(entryCount() - 1);
+        updateScrollRange();
+        scrollToEnd();
+        break;
     }
-    appendLine(deviceType, quantity);
-    updateScrollRange();
-    scrollToEnd();
     UpdateLineTotals();
     return true;
 }
 
-void TFormRemiz::appendLine(int deviceType, int quantity)
+void TFormRemiz::appendLine(int position)
 {
-    const int position = entryCount();
-    const AddressableDevice &device = addressableDevice(deviceType);
-    LineEntry entry;
-    entry.deviceType = deviceType;
+    const AddressableDevice &device = addressableDevice(m_line.entry(position).deviceType);
+    LineView view;
 
-    entry.name = new QLineEdit(device.name.toString(), m_lines);
-    entry.name->setReadOnly(true);
-    entry.name->setAccessibleName(QStringLiteral("Наименование"));
-    entry.name->setCursorPosition(0);
+    view.name = new QLineEdit(device.name.toString(), m_lines);
+    view.name->setReadOnly(true);
+    view.name->setAccessibleName(QStringLiteral("Наименование"));
+    view.name->setCursorPosition(0);
 
-    entry.quantity = new QSpinBox(m_lines);
-    entry.quantity->setRange(1, MaxLineQuantity);
-    entry.quantity->setAccessibleName(QStringLiteral("Количество"));
-    entry.quantity->setValue(std::clamp(quantity, 1, MaxLineQuantity));
-    entry.quantity->setAlignment(Qt::AlignCenter);
+    view.quantity = new QSpinBox(m_lines);
+    view.quantity->setRange(1, MaxLineQuantity);
+    view.quantity->setAccessibleName(QStringLiteral("Количество"));
+    view.quantity->setValue(m_line.entry(position).quantity);
+    view.quantity->setAlignment(Qt::AlignCenter);
 
-    entry.current
-        = new QLineEdit(formatLineDeviceCurrent(device.current * 1000.0, m_project.decimalSeparator), m_lines);
-    entry.current->setReadOnly(true);
-    entry.current->setAlignment(Qt::AlignCenter);
-    entry.current->setAccessibleName(QStringLiteral("Ток, мА"));
+    view.current = new QLineEdit(formatLineDeviceCurrent(device.current * 1000.0, m_decimalSeparator), m_lines);
+    view.current->setReadOnly(true);
+    view.current->setAlignment(Qt::AlignCenter);
+    view.current->setAccessibleName(QStringLiteral("Ток, мА"));
 
-    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-             static_cast<QWidget *>(entry.current)}) {
+    for (QWidget *control : {static_cast<QWidget *>(view.name), static_cast<QWidget *>(view.quantity),
+             static_cast<QWidget *>(view.current)}) {
         control->setProperty("tag", position);
         control->installEventFilter(this);
     }
     // The box signals new values, but stays quiet while its text is empty; its editor tells that.
-    QSpinBox *box = entry.quantity;
+    QSpinBox *box = view.quantity;
     connect(box, &QSpinBox::valueChanged, this, [this, box] { SpinEditChange(box); });
     if (auto *editor = box->findChild<QLineEdit *>())
         connect(editor, &QLineEdit::textChanged, this, [this, box] { SpinEditChange(box); });
 
     // Tab goes from the device list through the lines in their order.
-    QWidget *before = m_entries.empty() ? static_cast<QWidget *>(m_spisokAU) : m_entries.back().current;
-    setTabOrder(before, entry.name);
-    setTabOrder(entry.name, entry.quantity);
-    setTabOrder(entry.quantity, entry.current);
+    QWidget *before = m_views.empty() ? static_cast<QWidget *>(m_spisokAU) : m_views.back().current;
+    setTabOrder(before, view.name);
+    setTabOrder(view.name, view.quantity);
+    setTabOrder(view.quantity, view.current);
 
-    m_entries.push_back(entry);
-    paintEntry(m_entries.back(), false);
+    m_views.push_back(view);
+    paintEntry(m_views.back(), false);
     placeLines();
-    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-             static_cast<QWidget *>(entry.current)})
+    for (QWidget *control : {static_cast<QWidget *>(view.name), static_cast<QWidget *>(view.quantity),
+             static_cast<QWidget *>(view.current)})
         control->show();
 }
 
-void TFormRemiz::destroyLine(LineEntry &entry)
+// Shows entry `position` of the line in the controls at that position.
+void TFormRemiz::showLine(int position)
 {
-    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-             static_cast<QWidget *>(entry.current)}) {
+    const LineEntry &entry = m_line.entry(position);
+    const AddressableDevice &device = addressableDevice(entry.deviceType);
+    LineView &view = m_views.at(static_cast<std::size_t>(position));
+    setIfChanged(*view.name, device.name.toString());
+    view.quantity->setValue(entry.quantity);
+    setIfChanged(*view.current, formatLineDeviceCurrent(device.current * 1000.0, m_decimalSeparator));
+}
+
+void TFormRemiz::destroyLine(LineView &view)
+{
+    for (QWidget *control : {static_cast<QWidget *>(view.name), static_cast<QWidget *>(view.quantity),
+             static_cast<QWidget *>(view.current)}) {
         control->removeEventFilter(this);
         delete control;
     }
@@ -405,30 +376,18 @@ void TFormRemiz::destroyLine(LineEntry &entry)
 
 LineCheck TFormRemiz::UpdateLineTotals()
 {
-    int count = 0;
-    double current = 0.0;
-    for (const LineEntry &entry : m_entries) {
-        const int quantity = entry.quantity->value();
-        count += quantity;
-        current = current + quantity * addressableDevice(entry.deviceType).current;
-    }
-    m_lineDeviceCount = count;
-    m_lineCurrentTotal = current;
+    m_sumSHS->setText(QString::number(m_line.deviceCount()));
+    m_iSumSHS->setText(formatLineTotal(m_line.currentTotal() * 1000.0, m_decimalSeparator) + QStringLiteral(" мА"));
 
-    m_sumSHS->setText(QString::number(count));
-    m_iSumSHS->setText(formatLineTotal(current * 1000.0, m_project.decimalSeparator) + QStringLiteral(" мА"));
-
-    const bool tooMuchCurrent = current > LineCurrentLimit;
-    const bool tooManyDevices = count > LineDeviceLimit;
-    setTextColour(m_capISumSHS, tooMuchCurrent ? Qt::red : Qt::black);
-    setTextColour(m_iSumSHS, tooMuchCurrent ? Qt::red : Qt::black);
-    setTextColour(m_capSumSHS, tooManyDevices ? Qt::red : Qt::black);
-    setTextColour(m_sumSHS, tooManyDevices ? Qt::red : Qt::black);
-    if (tooManyDevices)
-        return LineCheck::TooManyDevices;
-    if (tooMuchCurrent)
-        return LineCheck::TooMuchCurrent;
-    return LineCheck::Within;
+    const bool tooMuchCurrent = m_line.currentTotal() > LineCurrentLimit;
+    const bool tooManyDevices = m_line.deviceCount() > LineDeviceLimit;
+    const QColor currentColour = tooMuchCurrent ? Qt::red : Qt::black;
+    const QColor countColour = tooManyDevices ? Qt::red : Qt::black;
+    setTextColour(*m_capISumSHS, QPalette::Text, currentColour);
+    setTextColour(*m_iSumSHS, QPalette::Text, currentColour);
+    setTextColour(*m_capSumSHS, QPalette::Text, countColour);
+    setTextColour(*m_sumSHS, QPalette::Text, countColour);
+    return m_line.check();
 }
 
 void TFormRemiz::SpisokAUDblClick()
@@ -441,23 +400,19 @@ void TFormRemiz::SpisokAUDblClick()
 
 void TFormRemiz::SwDelClick()
 {
-    const auto focused = std::find_if(m_entries.begin(), m_entries.end(), [](const LineEntry &e) { return e.focused; });
-    if (focused == m_entries.end())
+    const auto focused = std::find_if(m_views.begin(), m_views.end(), [](const LineView &v) { return v.focused; });
+    if (focused == m_views.end())
         return;
+    const int position = static_cast<int>(focused - m_views.begin());
     // Later entries move up one line; the lines stay where they are and the last one goes.
-    for (auto it = focused; it + 1 != m_entries.end(); ++it) {
-        const LineEntry &next = *(it + 1);
-        it->deviceType = next.deviceType;
-        it->name->setText(next.name->text());
-        it->name->setCursorPosition(0);
-        it->quantity->setValue(next.quantity->value());
-        it->current->setText(next.current->text());
-    }
-    LineEntry &last = m_entries.back();
+    m_line.remove(position);
+    LineView &last = m_views.back();
     if (last.focused)
         m_spisokAU->setFocus(Qt::OtherFocusReason); // its controls go; the focus must not go with them
     destroyLine(last);
-    m_entries.pop_back();
+    m_views.pop_back();
+    for (int i = position; i < entryCount(); ++i)
+        showLine(i);
     placeLines();
     updateScrollRange();
     UpdateLineTotals();
@@ -467,32 +422,19 @@ void TFormRemiz::SpinEditChange(QSpinBox *box)
 {
     if (box->cleanText().isEmpty())
         box->setValue(1);
+    const int position = entryOf(box);
+    if (position >= 0 && position < entryCount())
+        m_line.setQuantity(position, box->value());
     UpdateLineTotals();
 }
 
 void TFormRemiz::BtnOKClick()
 {
-    switch (UpdateLineTotals()) {
-    case LineCheck::TooManyDevices:
-        m_messages.show(notice(lineDeviceLimitMessage(), MessageIcon::Warning));
+    const LineCheck check = UpdateLineTotals();
+    if (check != LineCheck::Within) {
+        m_messages.show(notice(lineCheckMessage(check, m_decimalSeparator), MessageIcon::Warning));
         return;
-    case LineCheck::TooMuchCurrent:
-        m_messages.show(notice(lineCurrentLimitMessage(m_project.decimalSeparator), MessageIcon::Warning));
-        return;
-    case LineCheck::Within:
-        break;
     }
-    SelectedDevice &row = m_project.selection.rows.at(static_cast<std::size_t>(m_row));
-    const int count = std::min(entryCount(), MaxLineEntries);
-    for (int i = 0; i < MaxLineEntries; ++i) {
-        const bool used = i < count;
-        const auto at = static_cast<std::size_t>(i);
-        row.lineDeviceType[at] = used ? m_entries[at].deviceType : 0;
-        row.lineDeviceQty[at] = used ? m_entries[at].quantity->value() : 0;
-    }
-    row.lineCount = count;
-    m_project.calculationDue = true;
-    m_project.selection.rowChanged = true;
     accept();
 }
 
@@ -503,9 +445,9 @@ void TFormRemiz::BtnCancelClick()
 
 int TFormRemiz::entryOf(const QObject *control) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const LineEntry &e = m_entries[i];
-        if (control == e.name || control == e.quantity || control == e.current)
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        const LineView &v = m_views[i];
+        if (control == v.name || control == v.quantity || control == v.current)
             return static_cast<int>(i);
     }
     return -1;
@@ -513,23 +455,23 @@ int TFormRemiz::entryOf(const QObject *control) const
 
 void TFormRemiz::EnterSelPriborAU(int position)
 {
-    LineEntry &entry = m_entries.at(static_cast<std::size_t>(position));
-    paintEntry(entry, true);
-    entry.focused = true;
+    LineView &view = m_views.at(static_cast<std::size_t>(position));
+    paintEntry(view, true);
+    view.focused = true;
 }
 
 void TFormRemiz::ExitSelPriborAU(int position)
 {
-    LineEntry &entry = m_entries.at(static_cast<std::size_t>(position));
-    paintEntry(entry, false);
-    entry.focused = false;
+    LineView &view = m_views.at(static_cast<std::size_t>(position));
+    paintEntry(view, false);
+    view.focused = false;
     UpdateLineTotals();
 }
 
-void TFormRemiz::paintEntry(const LineEntry &entry, bool highlighted)
+void TFormRemiz::paintEntry(const LineView &view, bool highlighted)
 {
-    for (QWidget *control : {static_cast<QWidget *>(entry.name), static_cast<QWidget *>(entry.quantity),
-             static_cast<QWidget *>(entry.current)}) {
+    for (QWidget *control : {static_cast<QWidget *>(view.name), static_cast<QWidget *>(view.quantity),
+             static_cast<QWidget *>(view.current)}) {
         QPalette palette = control->palette();
         palette.setColor(QPalette::Base, highlighted ? FocusShade : QColor(Qt::white));
         palette.setColor(QPalette::Text, Qt::black);
@@ -587,11 +529,11 @@ void TFormRemiz::placeLines()
     const int width = m_panelSelectAU->viewport()->width();
     const int height = lineHeight();
     const int nameWidth = std::max(width - quantityWidth() - currentWidth(), scaled(40));
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
         const int top = static_cast<int>(i) * height;
-        m_entries[i].name->setGeometry(0, top, nameWidth, height);
-        m_entries[i].quantity->setGeometry(nameWidth, top, quantityWidth(), height);
-        m_entries[i].current->setGeometry(nameWidth + quantityWidth(), top, currentWidth(), height);
+        m_views[i].name->setGeometry(0, top, nameWidth, height);
+        m_views[i].quantity->setGeometry(nameWidth, top, quantityWidth(), height);
+        m_views[i].current->setGeometry(nameWidth + quantityWidth(), top, currentWidth(), height);
     }
     m_lines->resize(nameWidth + quantityWidth() + currentWidth(), m_lines->height());
     updateScrollRange();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/AddressableLine.h"
 #include "model/Messages.h"
-#include "model/Project.h"
 
 #include <QDialog>
 #include <vector>
@@ -16,31 +16,29 @@ class QWidget;
 
 namespace toko {
 
-inline constexpr int LineDeviceLimit = 127; // devices on one addressable line
-inline constexpr double LineCurrentLimit = 0.064; // A drawn from one addressable line
-inline constexpr int MaxLineQuantity = 127; // of one entry's spin box
-
-// Totals check of an addressable line.
-enum class LineCheck { Within = 0, TooManyDevices = 1, TooMuchCurrent = 2 };
-
-// The addressable devices on the line of a line controller (row editedRow): which types,
-// how many of each, and the totals against the line's limits.
+// The addressable devices on the line of a line controller: shows an AddressableLine, lets the
+// user edit it with the line's totals against its limits in view, and hands it back once "OK"
+// finds it within the limits. The line value is the one source of the quantities; the spin
+// boxes show it and write into it.
 class TFormRemiz : public QDialog {
     Q_OBJECT
 
 public:
-    TFormRemiz(Project &project, Messages &messages, QWidget *owner);
+    TFormRemiz(const AddressableLine &line, QChar decimalSeparator, Messages &messages, QWidget *owner);
     ~TFormRemiz() override;
+
+    const AddressableLine &line() const { return m_line; }
 
     // Adds a quantity of an addressable type: raises a listed type's quantity, else appends a
     // line. A type beyond the row's 40 entries is refused with a message; false then.
     bool SpisokAU_Add(int deviceType, int quantity);
+    // Shows the totals, red where a limit is exceeded; the answer is the line's check.
     LineCheck UpdateLineTotals();
 
-    int entryCount() const { return static_cast<int>(m_entries.size()); }
-    int entryType(int position) const;
-    int lineDeviceCount() const { return m_lineDeviceCount; }
-    double lineCurrentTotal() const { return m_lineCurrentTotal; }
+    int entryCount() const { return m_line.entryCount(); }
+    int entryType(int position) const { return m_line.entry(position).deviceType; }
+    int lineDeviceCount() const { return m_line.deviceCount(); }
+    double lineCurrentTotal() const { return m_line.currentTotal(); }
     // The entry's name cell, quantity spin box and current cell.
     QLineEdit *nameCell(int position) const;
     QSpinBox *quantityBox(int position) const;
@@ -60,8 +58,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct LineEntry {
-        int deviceType = 0;
+    // The controls of one entry of the line.
+    struct LineView {
         bool focused = false;
         QLineEdit *name = nullptr;
         QSpinBox *quantity = nullptr;
@@ -69,23 +67,22 @@ private:
     };
 
     void buildLayout();
-    void appendLine(int deviceType, int quantity);
-    void destroyLine(LineEntry &entry);
+    void appendLine(int position);
+    void showLine(int position);
+    void destroyLine(LineView &view);
     int entryOf(const QObject *control) const;
     void EnterSelPriborAU(int position);
     void ExitSelPriborAU(int position);
-    void paintEntry(const LineEntry &entry, bool highlighted);
+    void paintEntry(const LineView &view, bool highlighted);
     void placeLines();
     void updateScrollRange();
     void scrollToEnd();
     void scrollBy(int pixels);
 
-    Project &m_project;
+    AddressableLine m_line;
+    QChar m_decimalSeparator;
     Messages &m_messages;
-    int m_row;
-    std::vector<LineEntry> m_entries;
-    int m_lineDeviceCount = 0;
-    double m_lineCurrentTotal = 0.0; // A
+    std::vector<LineView> m_views; // one per entry of m_line, in its order
     int m_wheelRemainder = 0; // eighths of a degree not yet scrolled
 
     QListWidget *m_spisokAU = nullptr;
@@ -100,10 +97,5 @@ private:
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
 };
-
-// The two messages of a line beyond its limits.
-QString lineDeviceLimitMessage();
-QString lineCurrentLimitMessage(QChar decimalSeparator);
-QString lineTypeLimitMessage();
 
 } // namespace toko

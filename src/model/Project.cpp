@@ -176,7 +176,7 @@ int firstUnfeedableRow(const Project &project, int targetVoltage)
 QString voltageSwitchQuestion(int targetVoltage)
 {
     return QStringLiteral("Приборы, не поддерживающие питание от ") + QString::number(targetVoltage)
-           + QStringLiteral(" В, будут удалены из списка выбранных приборов!");
+        + QStringLiteral(" В, будут удалены из списка выбранных приборов!");
 }
 
 void applyVoltage(Project &project, int targetVoltage)
@@ -191,6 +191,58 @@ void applyVoltage(Project &project, int targetVoltage)
     }
     refreshAllRows(project);
     project.calculationDue = hasRows(project);
+}
+
+LoopLoad loopLoadOf(const SelectedDevice &row)
+{
+    return {row.loopCurrent, row.relayIndex};
+}
+
+void applyLoopLoad(Project &project, int position, const LoopLoad &load)
+{
+    SelectedDevice &row = project.selection.rows.at(static_cast<std::size_t>(position));
+    row.loopCurrent = load.loopCurrent;
+    row.relayIndex = load.relayIndex;
+    markRowEdited(project);
+}
+
+UserDeviceParams userDeviceOf(const SelectedDevice &row)
+{
+    return {row.displayName, row.userStandby12V, row.userAlarm12V, row.userStandby24V, row.userAlarm24V};
+}
+
+void applyUserDevice(Project &project, int position, const UserDeviceParams &params)
+{
+    SelectedDevice &row = project.selection.rows.at(static_cast<std::size_t>(position));
+    row.displayName = params.name.left(MaxDisplayNameLength);
+    row.userStandby12V = params.standby12V;
+    row.userAlarm12V = params.alarm12V;
+    row.userStandby24V = params.standby24V;
+    row.userAlarm24V = params.alarm24V;
+    markRowEdited(project);
+}
+
+void markRowEdited(Project &project)
+{
+    project.calculationDue = true;
+    project.selection.rowChanged = true;
+}
+
+int loopCurrentLimit(DeviceParamKind kind)
+{
+    switch (kind) {
+    case DeviceParamKind::TwentyLoopPanel:
+        return 6000;
+    case DeviceParamKind::TenLoopPanel:
+        return 3000;
+    case DeviceParamKind::FourLoopPanel:
+        return 1200;
+    case DeviceParamKind::None:
+    case DeviceParamKind::LineController:
+    case DeviceParamKind::UserDevice:
+        break;
+    }
+    return 0;
 }
 
 void setQuantity(Project &project, int position, int quantity)

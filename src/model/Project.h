@@ -19,7 +19,7 @@ struct Project {
     ProjectSettings settings;
     QString title; // the object or group the project is for; may be empty
     QChar decimalSeparator = QLatin1Char(','); // of the shown current texts
-    bool calculationDue = false;               // "Рассчитать" is offered
+    bool calculationDue = false; // "Рассчитать" is offered
 
     bool operator==(const Project &) const = default;
     int rowCount() const { return static_cast<int>(selection.rows.size()); }
@@ -64,6 +64,35 @@ int firstUnfeedableRow(const Project &project, int targetVoltage);
 QString voltageSwitchQuestion(int targetVoltage);
 // ... then the switch itself: unfeedable rows go, the others show the new voltage's currents.
 void applyVoltage(Project &project, int targetVoltage);
+
+// What the parameter dialogs edit of a row. Each dialog shows a value taken from the row and
+// hands it back; the apply operation writes it, marks the row changed (selection.rowChanged)
+// and offers the full calculation.
+struct LoopLoad {
+    double loopCurrent = 0.0; // mA drawn by the loop detectors
+    int relayIndex = 0; // switched-on relays of a four-loop panel
+    bool operator==(const LoopLoad &) const = default;
+};
+
+struct UserDeviceParams {
+    QString name; // at most 140 characters are kept
+    double standby12V = 0; // mA, per unit
+    double alarm12V = 0;
+    double standby24V = 0;
+    double alarm24V = 0;
+    bool operator==(const UserDeviceParams &) const = default;
+};
+
+LoopLoad loopLoadOf(const SelectedDevice &row);
+void applyLoopLoad(Project &project, int position, const LoopLoad &load);
+UserDeviceParams userDeviceOf(const SelectedDevice &row);
+void applyUserDevice(Project &project, int position, const UserDeviceParams &params);
+// The tail every accepted parameter dialog shares: the row changed, the full calculation is due.
+void markRowEdited(Project &project);
+
+// Upper limit of a panel's loop current, in hundredths of a mA (6000 = 60,00 mA); 0 for a
+// device without loops.
+int loopCurrentLimit(DeviceParamKind kind);
 
 // Setting changes made in the window; each offers the full calculation when rows exist.
 void setQuantity(Project &project, int position, int quantity);

@@ -266,7 +266,7 @@ bool readExtension(ValueReader &in, QByteArrayView data, Project &project)
     if (!digest || !sameBits(*digest, digestValue(data.first(digestPosition * ValueSize))))
         return false;
 
-    setOperatingConditions(project.settings, *serviceLife, *temperature);
+    applyBatteryConditions(project.settings, {*serviceLife, *temperature});
     project.title = title;
     return true;
 }

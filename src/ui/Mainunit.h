@@ -1,9 +1,5 @@
 #pragma once
 
-// The main window: the catalogue, the selected devices, the settings, the computed figures
-// and the listing of suitable supplies. It keeps no state of its own beyond its widgets:
-// every handler changes the Workspace through the core's operations and then shows it.
-
 #include "calc/Calc.h"
 #include "model/NumberFormat.h"
 #include "ui/DesktopLinks.h"
@@ -12,31 +8,22 @@
 #include "update/UpdateService.h"
 
 #include <QPoint>
-#include <QRect>
 #include <QSize>
 #include <QWidget>
-#include <array>
-#include <vector>
 
 class QCloseEvent;
-class QComboBox;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QRadioButton;
 class QScrollArea;
 class QToolBar;
 class QToolButton;
 
 namespace toko {
 
-class CatalogueListDelegate;
-class ListingHost;
 class Messages;
 class ResultRowsView;
+class ResultsPanel;
+class SelectionPanel;
 class SelectionRowView;
+class SettingsPanel;
 class SupplyListRowView;
 
 struct FormOptions {
@@ -58,6 +45,10 @@ QPoint centredWindowPosition(const QSize &screen, const QSize &window);
 // Height of the tool bar and top of the body below it, in device-independent pixels.
 inline constexpr int ToolBarHeight = 42;
 
+// The main window: a tool bar over a scrolling body of three panels, the settings, the
+// catalogue with the selection, and the results with the supply listing. The panels own their
+// controls and tell what the user did; the window's handlers change the Workspace through the
+// core's operations and hand the panels what to show.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -72,8 +63,26 @@ public:
     SelectionRowView *selectionRow(int i) const;
     // Listing rows are built with the first listing; asking for one builds them.
     SupplyListRowView *supplyListRow(int i);
-    ResultRowsView *resultRows() const { return ResultRows; }
+    ResultRowsView *resultRows() const;
 
+    // Commands that tests, benchmarks and tools drive as a user's click would.
+    void ToolButton1Click();
+    void ToolButton4Click();
+    void PanelCheckUpdateClick();
+    void SwAddClick();
+    void ChkRIP(int tag);
+    void RIPClick(int tag);
+    void BOXClick(int tag);
+    // Opens a project file as the open command does once a file is chosen; also the file the
+    // program is started with.
+    void openConfiguration(const QString &path);
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     // Window handlers.
     void FormCreate();
     void FormResize();
@@ -81,71 +90,37 @@ public:
     void FormClose(QCloseEvent *event);
 
     // Tool bar.
-    void ToolButton1Click();
     void button_save_configClick();
     void ToolButton3Click();
     void ToolButton6Click();
-    void ToolButton4Click();
     void ToolButton2Click();
     void ToolButton5Click();
-    void PanelCheckUpdateClick();
     void UpdateCheckFinished(UpdateCheckResult result);
     // Saves the project under a name the user picks; false when nothing was saved.
     bool SaveConfiguration();
-    // Opens a project file as the open command does once a file is chosen; also the file the
-    // program is started with.
-    void openConfiguration(const QString &path);
 
     // Settings.
     void Chk12_24Enter(int voltage);
-    void AdvLoadChange(QLineEdit *sender);
-    // True when the typed key is discarded.
-    bool AdvLoadKeyPress(const QKeyEvent &key) const;
-    void ChasChange();
-
-    // Catalogue and selection.
-    void SwAddClick();
-    void SwCopyClick();
-    void SwDelClick();
-    void ExitListPribor();
-    void PanelSelPriborClick();
-    void PanelCalcRIPClick();
-    void ScrollMouseWheelDown(QScrollArea *sender);
-    void ScrollMouseWheelUp(QScrollArea *sender);
-    void EnterSelPribor(int row);
-    void ExitSelPribor(int row);
-    void SpinEditChange(int row);
-    void DopParClick(int row);
+    void AdvLoadChange(bool standby, int milliamperes);
+    void ChasChange(int standbyTimeIndex, int alarmTimeIndex);
     void StrK_AKBChange();
 
-    // Results and the supply listing.
-    void CalculateBudget(bool fullMode);
-    void ClearResults();
-    void ShowListing();
-    void ShowListingCaption();
-    void ChkRIP(int tag);
-    void RIPClick(int tag);
-    void BOXClick(int tag);
-    void StaticTextMouseMove(QLabel *sender);
-    void StaticTextMouseLeave(QLabel *sender);
+    // Selection.
+    void SwCopyClick();
+    void SwDelClick();
+    void EnterSelPribor(int row);
+    void ExitSelPribor(int row);
+    void SpinEditChange(int row, const QString &text);
+    void DopParClick(int row);
+
+    // Results: the budget in full or refresh mode, and emptied results.
+    void recalculate(bool fullMode);
+    void clearResults();
     void Image1Click();
 
-protected:
-    bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void connectUpdateCheck();
-
-    // Layout pieces of FormCreate.
     void createToolBar();
-    void createSettings();
-    void createCatalogue();
-    void createSelectionArea();
-    void createResults();
-    void createListingRows();
+    void createPanels();
     void sizeWindow();
 
     // Showing the workspace.
@@ -154,10 +129,7 @@ private:
     void showSettings();
     void showButtons();
     void showResults();
-    void setSelectionScrollRange();
-    void scrollSelectionToEnd();
     void warnIfRefused(const QString &text);
-    int selectedCatalogueIndex() const;
 
     Messages &m_messages;
     QtFileDialogs m_desktopFileDialogs;
@@ -171,70 +143,16 @@ private:
     double m_logicalDpi = 0.0;
     Workspace m_ws;
     bool m_conditionsChanged = false;
-    bool m_rowsChanging = false; // row views are being created or destroyed: ignore their focus
     int m_startHeight = 0;
-    int m_shownVoltage = 0;
 
     QToolBar *ToolBar1 = nullptr;
-    QToolButton *ToolButton1 = nullptr;
     QToolButton *button_save_config = nullptr;
-    QToolButton *ToolButton3 = nullptr;
-    QToolButton *ToolButton6 = nullptr;
-    QToolButton *ToolButton4 = nullptr;
-    QToolButton *ToolButton2 = nullptr;
-    QToolButton *ToolButton5 = nullptr;
     QToolButton *ToolButtonUpdate = nullptr;
-
     QScrollArea *Panel1 = nullptr;
     QWidget *m_body = nullptr;
-    QGroupBox *GroupVoltage = nullptr;
-    QGroupBox *GroupAdvLoad = nullptr;
-    QGroupBox *GroupRezerv = nullptr;
-    QRadioButton *Chk12V = nullptr;
-    QRadioButton *Chk24V = nullptr;
-    QLabel *CapAdvLoad = nullptr;
-    QLabel *LAdvS = nullptr;
-    QLabel *LAdvA = nullptr;
-    QLineEdit *AdvLoadS = nullptr;
-    QLineEdit *AdvLoadA = nullptr;
-    QLabel *LabelRezrv = nullptr;
-    QComboBox *ChasS = nullptr;
-    QComboBox *ChasA = nullptr;
-    QLabel *Image1 = nullptr;
-
-    QLabel *PanelListCaption = nullptr;
-    QListWidget *ListPribor = nullptr;
-    CatalogueListDelegate *m_listDelegate = nullptr;
-
-    QLabel *PanelSelCaption = nullptr;
-    QToolButton *SwCopy = nullptr;
-    QToolButton *SwAdd = nullptr;
-    QToolButton *SwDel = nullptr;
-    QLabel *HeadName = nullptr;
-    QLabel *HeadStandby = nullptr;
-    QLabel *HeadAlarm = nullptr;
-    QLabel *HeadGap = nullptr;
-    QLabel *HeadQty = nullptr;
-    QScrollArea *PanelSelPribor = nullptr;
-    QWidget *m_rowsHost = nullptr;
-    std::vector<SelectionRowView *> m_rowViews;
-
-    QLabel *PanelCalcCaption = nullptr;
-    QToolButton *BtnCalc = nullptr;
-    QWidget *PanCalcPar = nullptr;
-    QLineEdit *NameCalcPar = nullptr;
-    QLineEdit *CapModeS = nullptr;
-    QLineEdit *CapModeA = nullptr;
-    ResultRowsView *ResultRows = nullptr;
-    QLineEdit *CapRIP = nullptr;
-    QLineEdit *NameCalcRIP = nullptr;
-    QLineEdit *IoutCalcRIP = nullptr;
-    QLineEdit *AKBCalcRIP = nullptr;
-    QLineEdit *TypeCalcRIP = nullptr;
-    QScrollArea *PanelCalcRIP = nullptr;
-    ListingHost *m_listingHost = nullptr;
-    bool m_listingBuilt = false;
-    std::array<SupplyListRowView *, SupplyListRowCount> m_listingRows{};
+    SettingsPanel *m_settingsPanel = nullptr;
+    SelectionPanel *m_selectionPanel = nullptr;
+    ResultsPanel *m_resultsPanel = nullptr;
 };
 
 } // namespace toko

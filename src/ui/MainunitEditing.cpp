@@ -4,43 +4,22 @@
 #include "ui/Mainunit.h"
 
 #include "catalogue/DeviceCatalogue.h"
-#include "dialogs/UiScale.h"
 #include "model/Messages.h"
-#include "ui/SelectionRowView.h"
+#include "ui/ResultsPanel.h"
+#include "ui/SelectionPanel.h"
+#include "ui/SettingsPanel.h"
 
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace toko {
 namespace {
-
-constexpr int WheelStep = 4;
 
 bool hasParameters(const SelectedDevice &row)
 {
     return catalogueDevice(row.catalogueIndex).paramKind != DeviceParamKind::None;
 }
 
-bool isDigitsOnly(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 } // namespace
-
-int TForm1::selectedCatalogueIndex() const
-{
-    const QList<QListWidgetItem *> selected = ListPribor->selectedItems();
-    return selected.isEmpty() ? -1 : ListPribor->row(selected.first());
-}
 
 void TForm1::warnIfRefused(const QString &text)
 {
@@ -50,11 +29,11 @@ void TForm1::warnIfRefused(const QString &text)
 
 void TForm1::SwAddClick()
 {
-    const AddOutcome outcome = addDevice(m_ws.project, selectedCatalogueIndex(), 1);
+    const AddOutcome outcome = addDevice(m_ws.project, m_selectionPanel->selectedCatalogueIndex(), 1);
     showSelection();
     switch (outcome.result) {
     case AddResult::Added:
-        scrollSelectionToEnd();
+        m_selectionPanel->scrollRowsToEnd();
         // As if the new row's "..." were clicked: a device with parameters asks for them now.
         DopParClick(outcome.row);
         break;
@@ -64,7 +43,7 @@ void TForm1::SwAddClick()
         warnIfRefused(refusalMessage(outcome.reason));
         break;
     }
-    CalculateBudget(false);
+    recalculate(false);
 }
 
 void TForm1::SwCopyClick()
@@ -75,11 +54,11 @@ void TForm1::SwCopyClick()
     const CopyOutcome outcome = copyRow(m_ws.project, row);
     if (outcome.copied) {
         showSelection();
-        scrollSelectionToEnd();
+        m_selectionPanel->scrollRowsToEnd();
     } else {
         warnIfRefused(refusalMessage(outcome.reason));
     }
-    CalculateBudget(false);
+    recalculate(false);
 }
 
 void TForm1::SwDelClick()
@@ -93,7 +72,7 @@ void TForm1::SwDelClick()
     if (row < m_ws.project.rowCount())
         m_ws.project.selection.rows[static_cast<std::size_t>(row)].focused = true;
     showSelection();
-    CalculateBudget(false);
+    recalculate(false);
 }
 
 void TForm1::ToolButton2Click()
@@ -106,7 +85,7 @@ void TForm1::ToolButton2Click()
         return;
     clearSelection(m_ws.project);
     showSelection();
-    ClearResults();
+    clearResults();
 }
 
 void TForm1::Chk12_24Enter(int voltage)
@@ -117,117 +96,64 @@ void TForm1::Chk12_24Enter(int voltage)
             MessageCaption, voltageSwitchQuestion(voltage), MessageIcon::Warning, MessageButtons::OkCancel, true};
         if (m_messages.show(question) != MessageAnswer::Ok) {
             // The focus leaves the radio button, so that it does not become checked.
-            PanelSelPribor->setFocus(Qt::OtherFocusReason);
+            m_selectionPanel->focusRows();
             showSettings();
             return;
         }
     }
     applyVoltage(project, voltage);
-    PanelSelPribor->setFocus(Qt::OtherFocusReason);
+    m_selectionPanel->focusRows();
     showSettings();
     showSelection();
-    CalculateBudget(false);
+    recalculate(false);
 }
 
-void TForm1::SpinEditChange(int row)
+void TForm1::SpinEditChange(int row, const QString &text)
 {
-    if (m_rowsChanging || row < 0 || row >= m_ws.project.rowCount())
+    if (row < 0 || row >= m_ws.project.rowCount())
         return;
-    const QString text = m_rowViews[static_cast<std::size_t>(row)]->quantityBox()->cleanText();
     bool numeric = false;
     const int typed = text.toInt(&numeric);
     // An empty or unreadable text counts as the minimum.
     setQuantity(m_ws.project, row, numeric ? typed : MinQuantity);
     showRow(row);
     showButtons();
-    CalculateBudget(false);
+    recalculate(false);
 }
 
-bool TForm1::AdvLoadKeyPress(const QKeyEvent &key) const
+void TForm1::AdvLoadChange(bool standby, int milliamperes)
 {
-    const QString text = key.text();
-    if (text.isEmpty())
-        return false; // caret keys, Delete and the like are not typed characters
-    const QChar c = text.front();
-    if ((c >= u'0' && c <= u'9') || c == u'\b')
-        return false;
-    // Other printable characters are discarded; control characters (Ctrl+V and the like)
-    // do their usual work, and whatever they bring is held in range by AdvLoadChange.
-    return c.isPrint();
-}
-
-void TForm1::AdvLoadChange(QLineEdit *sender)
-{
-    const QString text = sender->text();
-    const int value = extraLoadFromText(text);
-    QString shown = text;
-    if (text.isEmpty())
-        shown = QStringLiteral("0");
-    else if (!isDigitsOnly(text) || text.toInt() > MaxExtraLoad)
-        shown = QString::number(value);
-    if (shown != text) {
-        const QSignalBlocker quiet(sender);
-        sender->setText(shown);
-    }
-    if (sender == AdvLoadS)
-        setExtraLoadStandby(m_ws.project, value);
+    if (standby)
+        setExtraLoadStandby(m_ws.project, milliamperes);
     else
-        setExtraLoadAlarm(m_ws.project, value);
+        setExtraLoadAlarm(m_ws.project, milliamperes);
     showButtons();
-    CalculateBudget(false);
+    recalculate(false);
 }
 
-void TForm1::ChasChange()
+void TForm1::ChasChange(int standbyTimeIndex, int alarmTimeIndex)
 {
-    setStandbyTimeIndex(m_ws.project, ChasS->currentIndex());
-    setAlarmTimeIndex(m_ws.project, ChasA->currentIndex());
+    setStandbyTimeIndex(m_ws.project, standbyTimeIndex);
+    setAlarmTimeIndex(m_ws.project, alarmTimeIndex);
     showButtons();
-    CalculateBudget(false);
-}
-
-void TForm1::ExitListPribor()
-{
-    ListPribor->clearSelection();
-    ListPribor->setCurrentIndex({});
-}
-
-void TForm1::PanelSelPriborClick()
-{
-    PanelSelPribor->setFocus(Qt::MouseFocusReason);
-}
-
-void TForm1::PanelCalcRIPClick()
-{
-    PanelCalcRIP->setFocus(Qt::MouseFocusReason);
-}
-
-void TForm1::ScrollMouseWheelDown(QScrollArea *sender)
-{
-    QScrollBar *bar = sender->verticalScrollBar();
-    bar->setValue(bar->value() + WheelStep);
-}
-
-void TForm1::ScrollMouseWheelUp(QScrollArea *sender)
-{
-    QScrollBar *bar = sender->verticalScrollBar();
-    bar->setValue(bar->value() - WheelStep);
+    recalculate(false);
 }
 
 void TForm1::EnterSelPribor(int row)
 {
-    if (m_rowsChanging || row < 0 || row >= m_ws.project.rowCount())
+    if (row < 0 || row >= m_ws.project.rowCount())
         return;
     m_ws.project.selection.rows[static_cast<std::size_t>(row)].focused = true;
-    m_rowViews[static_cast<std::size_t>(row)]->setHighlighted(true);
+    m_selectionPanel->setRowHighlighted(row, true);
     showButtons();
 }
 
 void TForm1::ExitSelPribor(int row)
 {
-    if (m_rowsChanging || row < 0 || row >= m_ws.project.rowCount())
+    if (row < 0 || row >= m_ws.project.rowCount())
         return;
     m_ws.project.selection.rows[static_cast<std::size_t>(row)].focused = false;
-    m_rowViews[static_cast<std::size_t>(row)]->setHighlighted(false);
+    m_selectionPanel->setRowHighlighted(row, false);
     showButtons();
 }
 
@@ -239,87 +165,29 @@ void TForm1::StrK_AKBChange()
 
 void TForm1::showSelection()
 {
-    const auto count = static_cast<std::size_t>(m_ws.project.rowCount());
-    m_rowsChanging = true;
-    while (m_rowViews.size() > count) {
-        SelectionRowView *view = m_rowViews.back();
-        // A view that goes must not hand the focus to whatever control comes next.
-        if (QWidget *focus = focusWidget(); focus && view->isAncestorOf(focus))
-            PanelSelPribor->setFocus(Qt::OtherFocusReason);
-        m_rowViews.pop_back();
-        delete view;
-    }
-    while (m_rowViews.size() < count) {
-        const int tag = static_cast<int>(m_rowViews.size());
-        auto *view = new SelectionRowView(tag, m_rowsHost);
-        view->setObjectName(QStringLiteral("SelectionRow%1").arg(tag));
-        view->move(0, tag * SelectionRowView::rowHeight());
-        connect(view, &SelectionRowView::entered, this, &TForm1::EnterSelPribor);
-        connect(view, &SelectionRowView::left, this, &TForm1::ExitSelPribor);
-        connect(view, &SelectionRowView::parameterClicked, this, &TForm1::DopParClick);
-        connect(view, &SelectionRowView::quantityEdited, this, &TForm1::SpinEditChange);
-        view->show();
-        m_rowViews.push_back(view);
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        m_rowViews[i]->showRow(m_ws.project.selection.rows[i]);
-    m_rowsChanging = false;
-    setSelectionScrollRange();
+    m_selectionPanel->showRows(m_ws.project.selection.rows);
     showButtons();
 }
 
 void TForm1::showRow(int row)
 {
-    const QSignalBlocker quiet(m_rowViews[static_cast<std::size_t>(row)]);
-    m_rowViews[static_cast<std::size_t>(row)]->showRow(m_ws.project.selection.rows[static_cast<std::size_t>(row)]);
+    m_selectionPanel->showRow(row, m_ws.project.selection.rows[static_cast<std::size_t>(row)]);
 }
 
 void TForm1::showSettings()
 {
-    const ProjectSettings &settings = m_ws.project.settings;
-    (settings.supplyVoltage == 12 ? Chk12V : Chk24V)->setChecked(true);
-    for (auto [edit, value] : {std::pair{AdvLoadS, settings.extraLoadStandby}, {AdvLoadA, settings.extraLoadAlarm}}) {
-        if (extraLoadFromText(edit->text()) != value || edit->text().isEmpty()) {
-            const QSignalBlocker quiet(edit);
-            edit->setText(QString::number(value));
-        }
-    }
-    for (auto [list, index] : {std::pair{ChasS, settings.standbyTimeIndex}, {ChasA, settings.alarmTimeIndex}}) {
-        const QSignalBlocker quiet(list);
-        list->setCurrentIndex(index);
-    }
-    // The catalogue greys other devices at the other voltage.
-    if (m_shownVoltage != settings.supplyVoltage) {
-        m_shownVoltage = settings.supplyVoltage;
-        ListPribor->viewport()->update();
-    }
+    m_settingsPanel->showSettings(m_ws.project.settings);
+    m_selectionPanel->showVoltage(m_ws.project.settings.supplyVoltage);
 }
 
 void TForm1::showButtons()
 {
     const Project &project = m_ws.project;
     const int focused = firstFocusedRow(project);
-    SwDel->setEnabled(focused >= 0);
-    SwCopy->setEnabled(focused >= 0 && hasParameters(project.selection.rows[static_cast<std::size_t>(focused)]));
-    BtnCalc->setEnabled(project.calculationDue);
+    m_selectionPanel->showButtons(
+        focused >= 0 && hasParameters(project.selection.rows[static_cast<std::size_t>(focused)]), focused >= 0);
+    m_resultsPanel->setCalculateEnabled(project.calculationDue);
     button_save_config->setEnabled(project.canSave());
-}
-
-void TForm1::setSelectionScrollRange()
-{
-    // The range is the rows' height, or one more than the view so the bar stays shown.
-    const int client = scaled(22 * 5);
-    const int rows = SelectionRowView::rowHeight() * m_ws.project.rowCount();
-    const int range = client < rows ? rows : client + 1;
-    const int width = PanelSelPribor->width() - PanelSelPribor->frameWidth() * 2
-        - PanelSelPribor->verticalScrollBar()->sizeHint().width();
-    m_rowsHost->resize(width, range);
-}
-
-void TForm1::scrollSelectionToEnd()
-{
-    QScrollBar *bar = PanelSelPribor->verticalScrollBar();
-    bar->setValue(bar->maximum());
 }
 
 } // namespace toko

@@ -6,9 +6,10 @@
 #include "project/ProjectFile.h"
 #include "update/ProductVersion.h"
 
+#include "ui/ResultsPanel.h"
+#include "ui/SelectionPanel.h"
+
 #include <QCloseEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 
 namespace toko {
 namespace {
@@ -43,14 +44,14 @@ void TForm1::openConfiguration(const QString &path)
         m_messages.show(projectFileNotice(status));
         return;
     }
-    PanelSelPribor->setFocus(Qt::OtherFocusReason);
+    m_selectionPanel->focusRows();
     showSettings();
     showSelection();
-    PanelSelPribor->verticalScrollBar()->setValue(0);
+    m_selectionPanel->scrollRowsToTop();
     m_messages.show(projectFileNotice(status));
     // The project came with its results computed in refresh mode.
     showResults();
-    PanelCalcRIP->verticalScrollBar()->setValue(0);
+    m_resultsPanel->scrollListingToTop();
     showButtons();
 }
 

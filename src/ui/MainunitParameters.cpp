@@ -30,7 +30,7 @@ void TForm1::DopParClick(int row)
     showRow(row);
     showButtons();
     if (selection.rowChanged)
-        CalculateBudget(false);
+        recalculate(false);
 }
 
 void TForm1::ToolButton6Click()
@@ -40,7 +40,7 @@ void TForm1::ToolButton6Click()
     StrK_AKBChange();
     if (m_conditionsChanged) {
         markCalculationDue(m_ws.project);
-        CalculateBudget(false);
+        recalculate(false);
         m_conditionsChanged = false;
     }
 }

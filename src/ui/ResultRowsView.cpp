@@ -1,5 +1,6 @@
 #include "ui/ResultRowsView.h"
 
+#include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
 
 #include <QLineEdit>
@@ -10,11 +11,6 @@ constexpr int CaptionWidth = 415;
 constexpr int ValueWidth = 110;
 constexpr int RowHeight = 18;
 
-void setIfChanged(QLineEdit &cell, const QString &text)
-{
-    if (cell.text() != text)
-        cell.setText(text);
-}
 } // namespace
 
 ResultRowsView::ResultRowsView(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "ui/SelectionRowView.h"
 
 #include "catalogue/DeviceCatalogue.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
 #include "model/Selection.h"
 #include "ui/UiLook.h"
@@ -33,22 +34,6 @@ QLineEdit *rowField(QWidget *parent, const QString &objectName, const QString &a
     if (centred)
         field->setAlignment(Qt::AlignCenter);
     return field;
-}
-
-// Focus that comes and goes with the whole window (a message box, another program) is not
-// a move between the rows.
-bool isWindowFocusChange(const QEvent *event)
-{
-    const auto reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
-
-void setIfChanged(QLineEdit &field, const QString &text)
-{
-    if (field.text() != text) {
-        field.setText(text);
-        field.setCursorPosition(0);
-    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/SupplyListRowView.h"
 
 #include "calc/Calc.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
 #include "ui/UiLook.h"
 
@@ -25,22 +26,6 @@ QLineEdit *listingCell(QWidget *host, const QString &objectName, const QString &
     cell->setAlignment(align);
     cell->setFont(uiFont(11));
     return cell;
-}
-
-void setIfChanged(QLabel &label, const QString &text)
-{
-    if (label.text() != text) {
-        label.setText(text);
-        label.adjustSize();
-    }
-}
-
-void setIfChanged(QLineEdit &cell, const QString &text)
-{
-    if (cell.text() != text) {
-        cell.setText(text);
-        cell.setCursorPosition(0);
-    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -58,6 +60,29 @@ void setBackground(QWidget &widget, const QColor &colour)
     palette.setColor(widget.backgroundRole(), colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+QLabel *captionPanel(QWidget *parent, const QString &objectName, const QString &text, bool bold)
+{
+    auto *panel = new QLabel(text, parent);
+    panel->setObjectName(objectName);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setFont(uiFont(11, bold));
+    setBackground(*panel, panel->palette().color(QPalette::Button));
+    return panel;
+}
+
+QLineEdit *captionEdit(QWidget *parent, const QString &objectName, const QString &text)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(objectName);
+    edit->setAccessibleName(text);
+    edit->setReadOnly(true);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFont(uiFont(11, true));
+    edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
 }
 
 } // namespace toko

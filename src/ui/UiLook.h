@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace toko {
@@ -26,5 +28,10 @@ QFont uiFont(double designPixels, bool bold = false);
 
 // Background colour of a widget that fills its background.
 void setBackground(QWidget &widget, const QColor &colour);
+
+// A raised panel with a centred caption, as above the catalogue, the selection and the results.
+QLabel *captionPanel(QWidget *parent, const QString &objectName, const QString &text, bool bold);
+// A read-only, bold, centred edit used as a caption cell; it takes no focus.
+QLineEdit *captionEdit(QWidget *parent, const QString &objectName, const QString &text);
 
 } // namespace toko

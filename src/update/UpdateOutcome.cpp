@@ -21,7 +21,7 @@ QString offerText(const UpdateAnswer &answer)
 
 } // namespace
 
-Message UpdateCheckMessage(UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl)
+Message UpdateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer, const QString &serviceUrl)
 {
     switch (result) {
     case UpdateCheckResult::AccessFailed:
@@ -29,8 +29,8 @@ Message UpdateCheckMessage(UpdateCheckResult result, UpdateAnswer &answer, const
     case UpdateCheckResult::AnswerUnreadable:
         return updateBox(QStringLiteral("Ошибка обработки ответа сервера"), MessageIcon::Error);
     case UpdateCheckResult::ServiceError:
-        answer.errorText = QStringLiteral("Сервер обновлений сообщил о ошибке: \n") + answer.errorText;
-        return updateBox(answer.errorText, MessageIcon::Error);
+        return updateBox(
+            QStringLiteral("Сервер обновлений сообщил о ошибке: \n") + answer.errorText, MessageIcon::Error);
     case UpdateCheckResult::UpToDate:
         return updateBox(QStringLiteral("Это актуальная версия программы"), MessageIcon::Information);
     case UpdateCheckResult::UpdateAvailable:
@@ -53,7 +53,11 @@ Message LinkRefusedMessage(const QString &link)
 void PresentUpdateCheck(
     UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl, Messages &messages, LinkOpener &opener)
 {
-    const MessageAnswer choice = messages.show(UpdateCheckMessage(result, answer, serviceUrl));
+    const Message message = UpdateCheckMessage(result, answer, serviceUrl);
+    // The answer keeps the service's error as the user was shown it.
+    if (result == UpdateCheckResult::ServiceError)
+        answer.errorText = message.text;
+    const MessageAnswer choice = messages.show(message);
     if (result != UpdateCheckResult::UpdateAvailable)
         return;
     QString link;

@@ -15,9 +15,9 @@ public:
     virtual bool openLink(const QUrl &url) = 0;
 };
 
-// The one box of an outcome, caption "Сервис проверки обновлений". For ServiceError the joined
-// text is also kept in answer.errorText. serviceUrl is the address the exchange went to.
-Message UpdateCheckMessage(UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl);
+// The one box of an outcome, caption "Сервис проверки обновлений"; serviceUrl is the address the
+// exchange went to. It only reads the answer.
+Message UpdateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer, const QString &serviceUrl);
 
 // The addresses of an answer come from outside: only an absolute http or https address with a
 // host may be opened, never a file: address, a local path or another scheme.
@@ -27,7 +27,8 @@ bool IsWebLink(const QString &link);
 Message LinkRefusedMessage(const QString &link);
 
 // The whole user-visible end of a check: shows the outcome's box and, for an offered update,
-// opens fileLink on "Да", pageLink on "Нет" and nothing on "Отмена".
+// opens fileLink on "Да", pageLink on "Нет" and nothing on "Отмена". For ServiceError the
+// joined text of the box is also kept in answer.errorText.
 void PresentUpdateCheck(
     UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl, Messages &messages, LinkOpener &opener);
 

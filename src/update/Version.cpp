@@ -3,8 +3,9 @@
 namespace toko {
 namespace {
 
-// Whole-number reading as the original framework did it: optional blanks before, an optional
-// sign, decimal digits or a "$" / "0x" hexadecimal prefix; 32-bit range.
+// A version part is a whole number: optional blanks before it, an optional sign, then decimal
+// digits, or hexadecimal digits after "$" or "0x". Nothing may follow the digits. A decimal
+// value must fit a signed 32-bit integer; a hexadecimal one may reach 2^32.
 bool toInteger(QStringView text, std::int64_t &value)
 {
     qsizetype i = 0;
@@ -20,7 +21,7 @@ bool toInteger(QStringView text, std::int64_t &value)
         base = 16;
         ++i;
     } else if (i + 1 < text.size() && text[i] == QLatin1Char('0')
-               && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+        && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }

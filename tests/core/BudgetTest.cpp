@@ -11,7 +11,7 @@ using namespace toko;
 
 namespace {
 
-constexpr int UserDevice = 84;
+constexpr int UserDevice = UserDeviceCatalogueIndex;
 
 // A project whose totals are exactly the given currents: one user device of four units.
 Workspace workspaceWith(int voltage, double standbyAmperes, double alarmAmperes)
@@ -32,7 +32,7 @@ Workspace workspaceWith(int voltage, double standbyAmperes, double alarmAmperes)
 
 struct Listed {
     int supply; // 1-based label number
-    int box;    // 1-based box label, 0: none
+    int box; // 1-based box label, 0: none
     bool operator==(const Listed &) const = default;
 };
 
@@ -78,7 +78,8 @@ TEST(Budget, WorkedExampleAtTwelveVolts)
         EXPECT_EQ(r[row], ResultRowTexts{});
 
     // 24 of 25, grouped RS-485, relay, open collector / none; PS12-05 (4.5 Ah, no box) is missing.
-    EXPECT_EQ(listing(ws), unboxed({10, 11, 12, 17, 18, 19, 20, 22, 3, 8, 9, 13, 14, 21, 23, 24, 1, 2, 4, 6, 7, 15, 16, 25}));
+    EXPECT_EQ(
+        listing(ws), unboxed({10, 11, 12, 17, 18, 19, 20, 22, 3, 8, 9, 13, 14, 21, 23, 24, 1, 2, 4, 6, 7, 15, 16, 25}));
     EXPECT_EQ(ws.display.caption, normalListingCaption());
     EXPECT_FALSE(ws.display.captionIsRecommendation);
     EXPECT_EQ(ws.display.scannedRowCount, 25);
@@ -185,7 +186,7 @@ TEST(Budget, NothingSuitableShowsTheRecommendation)
 {
     Workspace ws = workspaceWith(12, 3.0, 5.0);
     ws.project.settings.standbyTimeIndex = 17; // 48 h
-    ws.project.settings.alarmTimeIndex = 6;    // 3 h
+    ws.project.settings.alarmTimeIndex = 6; // 3 h
     CalculateBudget(ws, true);
     EXPECT_TRUE(listing(ws).empty());
     EXPECT_EQ(ws.display.caption, recommendationCaption());
@@ -193,8 +194,8 @@ TEST(Budget, NothingSuitableShowsTheRecommendation)
     EXPECT_FALSE(ws.display.listing[0].choiceVisible);
     // The capacity shown is the last search's: the last supply of the third pass at 500 Ah.
     const PowerSupplyModel &last = powerSupplies12V()[24];
-    const double expected = requiredCapacity(batteryConditionsOf(ws.project.settings), 3.0 + last.ownCurrent,
-                                             5.0 + last.ownCurrent, 500);
+    const double expected
+        = requiredCapacity(batteryConditionsOf(ws.project.settings), 3.0 + last.ownCurrent, 5.0 + last.ownCurrent, 500);
     EXPECT_EQ(ws.result.minBatteryCapacity, expected);
     EXPECT_FALSE(ws.display.results[MinCapacityRow].standby.isEmpty());
 

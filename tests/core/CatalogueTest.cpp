@@ -107,7 +107,8 @@ TEST(SupplyCatalogue, TablesAndBoxes)
     EXPECT_EQ(most12, 8.0);
     EXPECT_EQ(most24, 4.0);
 
-    const std::vector<int> boxes12 = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 1, 1, -1, -1, -1, -1, -1, -1, -1, 0, 1};
+    const std::vector<int> boxes12
+        = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 1, 1, -1, -1, -1, -1, -1, -1, -1, 0, 1};
     for (std::size_t i = 0; i < boxes12.size(); ++i)
         EXPECT_EQ(powerSupplies12V()[i].boxIndex, boxes12[i]) << i;
     EXPECT_EQ(powerSupplies24V()[6].boxIndex, 3);
@@ -125,8 +126,24 @@ TEST(SupplyCatalogue, TablesAndBoxes)
     for (const auto &s : powerSupplies12V())
         EXPECT_TRUE(s.link.startsWith(u"https://veltan.example/"));
 
-    EXPECT_EQ(interfaceKindName(0), u"RS-485");
-    EXPECT_EQ(interfaceKindName(1), u"Реле");
-    EXPECT_EQ(interfaceKindName(2), u"Открытый коллектор");
-    EXPECT_EQ(interfaceKindName(3), u"Без интерфейса");
+    EXPECT_EQ(interfaceKindName(InterfaceKind::Rs485), u"RS-485");
+    EXPECT_EQ(interfaceKindName(InterfaceKind::Relay), u"Реле");
+    EXPECT_EQ(interfaceKindName(InterfaceKind::OpenCollector), u"Открытый коллектор");
+    EXPECT_EQ(interfaceKindName(InterfaceKind::NoInterface), u"Без интерфейса");
+}
+
+TEST(DeviceCatalogue, NamedPositionsHoldTheirKindAndVoltage)
+{
+    const std::pair<int, DeviceParamKind> kinds[] = {{TwentyLoopPanelIndex, DeviceParamKind::TwentyLoopPanel},
+        {TenLoopPanelIndex, DeviceParamKind::TenLoopPanel}, {FourLoopPanelIndex, DeviceParamKind::FourLoopPanel},
+        {LineControllerIndex, DeviceParamKind::LineController},
+        {UserDeviceCatalogueIndex, DeviceParamKind::UserDevice}};
+    for (const auto &[index, kind] : kinds) {
+        EXPECT_EQ(catalogueDevice(index).paramKind, kind) << index;
+        EXPECT_TRUE(isFeedable(index, 12) && isFeedable(index, 24)) << index;
+    }
+    EXPECT_TRUE(isFeedable(Only12VDeviceIndex, 12));
+    EXPECT_FALSE(isFeedable(Only12VDeviceIndex, 24));
+    EXPECT_FALSE(isFeedable(Only24VDeviceIndex, 12));
+    EXPECT_TRUE(isFeedable(Only24VDeviceIndex, 24));
 }

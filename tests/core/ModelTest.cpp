@@ -3,19 +3,20 @@
 #include "common/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace toko;
 
 namespace {
 
-constexpr int FixedDevice = 1;    // control panel, both voltages
-constexpr int TwentyLoop = 15;
-constexpr int TenLoop = 19;
-constexpr int FourLoop = 20;
-constexpr int LineController = 45;
-constexpr int Only12V = 25;
-constexpr int Only24V = 77;
-constexpr int UserDevice = 84;
+constexpr int FixedDevice = 1; // control panel, both voltages
+constexpr int TwentyLoop = TwentyLoopPanelIndex;
+constexpr int TenLoop = TenLoopPanelIndex;
+constexpr int FourLoop = FourLoopPanelIndex;
+constexpr int LineController = LineControllerIndex;
+constexpr int Only12V = Only12VDeviceIndex;
+constexpr int Only24V = Only24VDeviceIndex;
+constexpr int UserDevice = UserDeviceCatalogueIndex;
 
 Project emptyProject(int voltage = 12)
 {
@@ -41,7 +42,12 @@ struct PanelCase {
     const char16_t *standby12, *alarm12, *standby24, *alarm24;
 };
 
-class PanelCurrents : public testing::TestWithParam<PanelCase> {};
+void PrintTo(const PanelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PanelCurrents : public testing::TestWithParam<PanelCase> { };
 
 TEST_P(PanelCurrents, ShownAtBothVoltages)
 {
@@ -58,12 +64,11 @@ TEST_P(PanelCurrents, ShownAtBothVoltages)
     EXPECT_EQ(p.selection.rows[row].unitAlarm, QString::fromUtf16(c.alarm24));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PanelCurrents,
+INSTANTIATE_TEST_SUITE_P(Table, PanelCurrents,
     testing::Values(PanelCase{"four_loop", FourLoop, 10.0, 2, u"0,195", u"0,257", u"0,107", u"0,138"},
-                    PanelCase{"four_loop_untouched", FourLoop, 0.0, 0, u"0,110", u"0,190", u"0,060", u"0,100"},
-                    PanelCase{"twenty_loop", TwentyLoop, 12.0, 0, u"0,440", u"0,450", u"0,220", u"0,226"},
-                    PanelCase{"ten_loop", TenLoop, 10.0, 0, u"0,250", u"0,290", u"0,123", u"0,143"}),
+        PanelCase{"four_loop_untouched", FourLoop, 0.0, 0, u"0,110", u"0,190", u"0,060", u"0,100"},
+        PanelCase{"twenty_loop", TwentyLoop, 12.0, 0, u"0,440", u"0,450", u"0,220", u"0,226"},
+        PanelCase{"ten_loop", TenLoop, 10.0, 0, u"0,250", u"0,290", u"0,123", u"0,143"}),
     [](const testing::TestParamInfo<PanelCase> &info) { return std::string(info.param.name); });
 
 TEST(UnitCurrents, LineControllerAddsItsLineScaledByVoltage)
@@ -138,8 +143,12 @@ TEST(AddDevice, Refusals)
         int index;
         Refusal reason;
     } cases[] = {
-        {&p12, 0, Refusal::Silent},  {&p12, 83, Refusal::Silent},  {&p12, -1, Refusal::Silent},
-        {&p12, 85, Refusal::Silent}, {&p12, Only24V, Refusal::NotFeedable12V}, {&p24, Only12V, Refusal::NotFeedable24V},
+        {&p12, 0, Refusal::Silent},
+        {&p12, 83, Refusal::Silent},
+        {&p12, -1, Refusal::Silent},
+        {&p12, 85, Refusal::Silent},
+        {&p12, Only24V, Refusal::NotFeedable12V},
+        {&p24, Only12V, Refusal::NotFeedable24V},
     };
     for (const auto &c : cases) {
         const AddOutcome outcome = addDevice(*c.project, c.index, 1);
@@ -147,8 +156,10 @@ TEST(AddDevice, Refusals)
         EXPECT_EQ(outcome.reason, c.reason) << c.index;
     }
     EXPECT_EQ(p12, before12);
-    EXPECT_EQ(refusalMessage(Refusal::NotFeedable12V), QStringLiteral("Этот прибор не может быть запитан от 12 вольт!"));
-    EXPECT_EQ(refusalMessage(Refusal::NotFeedable24V), QStringLiteral("Этот прибор не может быть запитан от 24 вольт!"));
+    EXPECT_EQ(
+        refusalMessage(Refusal::NotFeedable12V), QStringLiteral("Этот прибор не может быть запитан от 12 вольт!"));
+    EXPECT_EQ(
+        refusalMessage(Refusal::NotFeedable24V), QStringLiteral("Этот прибор не может быть запитан от 24 вольт!"));
     EXPECT_TRUE(refusalMessage(Refusal::Silent).isEmpty());
 }
 
@@ -162,7 +173,8 @@ TEST(AddDevice, FullListRefusesNewRowsButStillMerges)
     const AddOutcome refused = addDevice(p, 2, 1);
     EXPECT_EQ(refused.result, AddResult::Refused);
     EXPECT_EQ(refused.reason, Refusal::TooManyRows);
-    EXPECT_EQ(refusalMessage(refused.reason), QStringLiteral("Превышено максимально возможное количество выбранных приборов!"));
+    EXPECT_EQ(refusalMessage(refused.reason),
+        QStringLiteral("Превышено максимально возможное количество выбранных приборов!"));
     const CopyOutcome copy = copyRow(p, 1);
     EXPECT_FALSE(copy.copied);
     EXPECT_EQ(copy.reason, Refusal::TooManyRows);
@@ -226,7 +238,7 @@ TEST(ChangeVoltage, AsksOnceAndDropsOnlyUnfeedableRows)
 
     EXPECT_EQ(firstUnfeedableRow(p, 24), 0);
     EXPECT_EQ(voltageSwitchQuestion(24),
-              QStringLiteral("Приборы, не поддерживающие питание от 24 В, будут удалены из списка выбранных приборов!"));
+        QStringLiteral("Приборы, не поддерживающие питание от 24 В, будут удалены из списка выбранных приборов!"));
     EXPECT_EQ(p, before); // asking changes nothing: Cancel keeps all of it
 
     applyVoltage(p, 24);
@@ -256,7 +268,8 @@ TEST(Settings, ClampsAndOffersTheCalculationOnlyWithRows)
     const struct {
         const char16_t *text;
         int value;
-    } loads[] = {{u"", 0}, {u"0", 0}, {u"abc", 0}, {u"12a3", 123}, {u"5000", 3000}, {u"3000", 3000}, {u"99999999999", 3000}};
+    } loads[]
+        = {{u"", 0}, {u"0", 0}, {u"abc", 0}, {u"12a3", 123}, {u"5000", 3000}, {u"3000", 3000}, {u"99999999999", 3000}};
     for (const auto &c : loads)
         EXPECT_EQ(extraLoadFromText(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
 }

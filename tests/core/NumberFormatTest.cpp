@@ -3,6 +3,7 @@
 #include "common/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cmath>
 
@@ -15,7 +16,12 @@ struct FormatCase {
     const char16_t *expected;
 };
 
-class FixedFormat : public testing::TestWithParam<FormatCase> {};
+void PrintTo(const FormatCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FixedFormat : public testing::TestWithParam<FormatCase> { };
 
 TEST_P(FixedFormat, RoundsTheExactValueHalfAwayFromZero)
 {
@@ -23,14 +29,13 @@ TEST_P(FixedFormat, RoundsTheExactValueHalfAwayFromZero)
     EXPECT_EQ(formatFixed(c.value, c.decimals, QLatin1Char(',')), QString::fromUtf16(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FixedFormat,
-    testing::Values(
-        FormatCase{"pads_zeros", 0.2, 3, u"0,200"}, FormatCase{"capacity", 6.16383, 3, u"6,164"},
+INSTANTIATE_TEST_SUITE_P(Table, FixedFormat,
+    testing::Values(FormatCase{"pads_zeros", 0.2, 3, u"0,200"}, FormatCase{"capacity", 6.16383, 3, u"6,164"},
         FormatCase{"twenty", 20.1, 3, u"20,100"}, FormatCase{"zero", 0.0, 3, u"0,000"},
         FormatCase{"listing", 7.0, 1, u"7,0"}, FormatCase{"listing_sum", 24.0, 1, u"24,0"},
         FormatCase{"line_total", 12.5, 2, u"12,50"}, FormatCase{"line_device", 0.5, 3, u"0,500"},
-        FormatCase{"four_sig_digits", 1234.56, 3, u"1235,000"}, FormatCase{"three_sig_decimals", 123.456, 3, u"123,500"},
+        FormatCase{"four_sig_digits", 1234.56, 3, u"1235,000"},
+        FormatCase{"three_sig_decimals", 123.456, 3, u"123,500"},
         // Exact binary ties round away from zero (printf would round 0.0625 to even: 0.062).
         FormatCase{"exact_tie", 0.0625, 3, u"0,063"}, FormatCase{"exact_tie_2", 0.125, 2, u"0,13"},
         FormatCase{"exact_tie_neg", -0.0625, 3, u"-0,063"},
@@ -38,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"above_tie", 2.0005, 3, u"2,001"}, FormatCase{"below_tie", 1.0005, 3, u"1,000"},
         FormatCase{"tiny", 1e-300, 3, u"0,000"}, FormatCase{"negative", -0.2, 3, u"-0,200"},
         FormatCase{"carry", 9.9996, 3, u"10,000"}, FormatCase{"carry_to_thousand", 999.96, 3, u"1000,000"},
-        FormatCase{"exponential", 12345.6, 3, u"1,235E+04"}, FormatCase{"carry_to_exponential", 9999.6, 3, u"1,000E+04"},
+        FormatCase{"exponential", 12345.6, 3, u"1,235E+04"},
+        FormatCase{"carry_to_exponential", 9999.6, 3, u"1,000E+04"},
         FormatCase{"exponential_tie", 12345.0, 3, u"1,235E+04"}, FormatCase{"big", 2.5e20, 1, u"2,500E+20"},
         FormatCase{"nan", std::nan(""), 3, u"NaN"}),
     [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
@@ -67,5 +73,6 @@ TEST(ParseFixed, RefusesAnythingButPlainFixedText)
     EXPECT_EQ(parseFixed(u"0,013", QLatin1Char(',')), 0.013);
     EXPECT_EQ(parseFixed(u"12", QLatin1Char(',')), 12.0);
     for (const char16_t *bad : {u"", u"0.013", u"1,2,3", u" 1", u"1e3", u"abc", u","})
-        EXPECT_FALSE(parseFixed(QStringView(bad), QLatin1Char(',')).has_value()) << QString::fromUtf16(bad).toStdString();
+        EXPECT_FALSE(parseFixed(QStringView(bad), QLatin1Char(',')).has_value())
+            << QString::fromUtf16(bad).toStdString();
 }

@@ -2,50 +2,25 @@
 
 // What the dialog tests share: a project with rows, a scripted Messages and widget lookup.
 
-#include "model/Messages.h"
+#include "common/ScriptedMessages.h"
 #include "model/Project.h"
 
 #include <QDialog>
 #include <QString>
 #include <QTest>
 #include <QWidget>
-#include <deque>
 #include <memory>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace toko::testing_support {
 
 inline constexpr int FixedDevice = 1;
-inline constexpr int TwentyLoop = 15;
-inline constexpr int TenLoop = 19;
-inline constexpr int FourLoop = 20;
-inline constexpr int LineController = 45;
-inline constexpr int UserDevice = 84;
-
-// Messages that answer from a script and fail the test on a message nobody expected.
-class ScriptedMessages : public Messages {
-public:
-    void expect(const QString &text) { m_expected.push_back(text); }
-    MessageAnswer show(const Message &message) override
-    {
-        m_shown.push_back(message);
-        if (m_expected.empty()) {
-            ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
-            return MessageAnswer::Ok;
-        }
-        EXPECT_EQ(message.text.toStdString(), m_expected.front().toStdString());
-        m_expected.pop_front();
-        return MessageAnswer::Ok;
-    }
-    const std::vector<Message> &shown() const { return m_shown; }
-    bool allAnswered() const { return m_expected.empty(); }
-
-private:
-    std::deque<QString> m_expected;
-    std::vector<Message> m_shown;
-};
+inline constexpr int TwentyLoop = TwentyLoopPanelIndex;
+inline constexpr int TenLoop = TenLoopPanelIndex;
+inline constexpr int FourLoop = FourLoopPanelIndex;
+inline constexpr int LineController = LineControllerIndex;
+inline constexpr int UserDevice = UserDeviceCatalogueIndex;
 
 // A project with one row of the given catalogue device, opened for editing.
 inline Project projectWithRow(int catalogueIndex, int voltage = 12)

@@ -22,6 +22,11 @@ struct LimitCase {
     double stored; // mA
 };
 
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LoopLimit : public testing::TestWithParam<LimitCase> { };
 
 } // namespace

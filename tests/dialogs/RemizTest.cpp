@@ -176,10 +176,17 @@ struct LimitCase {
     bool countRed, currentRed;
 };
 
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class RemizLimits : public testing::TestWithParam<LimitCase> { };
 
 } // namespace
 
+// The line's rules have their own tables (ParameterRulesTest); here, how the dialog shows a
+// check's outcome and what OK does with it.
 TEST_P(RemizLimits, OkChecksTheLineTotals)
 {
     const LimitCase &c = GetParam();
@@ -224,9 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, RemizLimits,
     testing::Values(LimitCase{"Devices127", {{Half1, 127}}, LineCheck::Within, false, false},
         LimitCase{
             "Devices128Spread", {{Half1, 100}, {Half2, 27}, {Tag004mA, 1}}, LineCheck::TooManyDevices, true, false},
-        LimitCase{"Exactly64mA", {{OneA, 64}}, LineCheck::Within, false, false},
         LimitCase{"Over64mA", {{OneA, 65}}, LineCheck::TooMuchCurrent, false, true},
-        LimitCase{"Spread65mA", {{Siren, 2}, {OneA, 19}, {Half1, 2}}, LineCheck::TooMuchCurrent, false, true},
         LimitCase{"BothLimits", {{OneA, 127}, {OneB, 1}}, LineCheck::TooManyDevices, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 

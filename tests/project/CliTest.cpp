@@ -78,7 +78,7 @@ Workspace calculatedHere(const QString &path, int serviceLife = -1, int temperat
     Workspace ws;
     EXPECT_EQ(openProjectFile(path, VersionTag, ws), ProjectFileStatus::Ok);
     if (serviceLife >= 0)
-        setOperatingConditions(ws.project.settings, serviceLife, temperature);
+        applyBatteryConditions(ws.project.settings, {serviceLife, temperature});
     CalculateBudget(ws, true);
     return ws;
 }

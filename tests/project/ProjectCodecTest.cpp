@@ -22,7 +22,7 @@ Project currentProject()
 {
     Project p;
     p.decimalSeparator = QLatin1Char('.');
-    setOperatingConditions(p.settings, 3, 2);
+    applyBatteryConditions(p.settings, {3, 2});
     setProjectTitle(p, QStringLiteral("Прежний проект"));
     addDevice(p, FixedDevice, 5);
     return p;
@@ -33,7 +33,7 @@ Project currentProject()
 Project asOpenedInto(Project saved, const Project &current)
 {
     saved.decimalSeparator = current.decimalSeparator;
-    setOperatingConditions(saved.settings, saved.settings.serviceLifeIndex, saved.settings.temperatureIndex);
+    applyBatteryConditions(saved.settings, {saved.settings.serviceLifeIndex, saved.settings.temperatureIndex});
     refreshAllRows(saved);
     return saved;
 }

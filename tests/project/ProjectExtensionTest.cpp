@@ -91,7 +91,7 @@ Project titled(const QString &title, int serviceLife = 4, int temperature = 9)
 {
     Project p = mixed();
     setProjectTitle(p, title);
-    setOperatingConditions(p.settings, serviceLife, temperature);
+    applyBatteryConditions(p.settings, {serviceLife, temperature});
     return p;
 }
 
@@ -109,7 +109,7 @@ std::vector<Project> writtenProjects()
 Project windowProject()
 {
     Project p;
-    setOperatingConditions(p.settings, 3, 5);
+    applyBatteryConditions(p.settings, {3, 5});
     setProjectTitle(p, QStringLiteral("Открытый ранее"));
     return p;
 }

@@ -88,7 +88,7 @@ inline Project titledCold()
 {
     Project p = worked12V();
     setProjectTitle(p, QStringLiteral("Склад № 2, группа «Север»"));
-    setOperatingConditions(p.settings, 2, 2);
+    applyBatteryConditions(p.settings, {2, 2});
     return p;
 }
 

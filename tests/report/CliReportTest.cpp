@@ -60,7 +60,7 @@ TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
         openProjectFile(Sample24V, projectVersionTag(VersionNumber{TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, 0, 0}), ws),
         ProjectFileStatus::Ok);
     ProjectSettings &s = ws.project.settings;
-    setOperatingConditions(s, 2, 5);
+    applyBatteryConditions(s, {2, 5});
     CalculateBudget(ws, true);
     ChooseSupply(ws, 3);
     ASSERT_GE(ws.display.listing[3].boxIndex, 0);

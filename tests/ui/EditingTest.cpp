@@ -21,8 +21,8 @@ namespace toko::test {
 namespace {
 
 constexpr int TitleIndex = 0;
-constexpr int Panel20 = 15; // twenty-loop panel
-constexpr int TwelveVoltOnly = 25; // fed from 12 V only
+constexpr int Panel20 = TwentyLoopPanelIndex; // twenty-loop panel
+constexpr int TwelveVoltOnly = Only12VDeviceIndex; // fed from 12 V only
 const QString TooMany = QStringLiteral("Превышено максимально возможное количество выбранных приборов!");
 
 QStringList shownNames(TForm1 &form, int count)

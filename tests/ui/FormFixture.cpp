@@ -11,24 +11,6 @@
 
 namespace toko::test {
 
-void ScriptedMessages::expect(const QString &text, MessageAnswer answer)
-{
-    m_expected.emplace_back(text, answer);
-}
-
-MessageAnswer ScriptedMessages::show(const Message &message)
-{
-    m_shown.push_back(message);
-    if (m_expected.empty()) {
-        ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
-        return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
-    }
-    const auto [text, answer] = m_expected.front();
-    m_expected.pop_front();
-    EXPECT_EQ(message.text, text);
-    return answer;
-}
-
 QString ScriptedFileDialogs::openFileName(QWidget *, const FileDialogRequest &request)
 {
     return answer(request);

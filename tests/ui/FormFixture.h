@@ -4,6 +4,7 @@
 // a watchdog that answers or fails modal dialogs, and a ',' decimal separator at 96 dpi.
 
 #include "common/QtPrinters.h"
+#include "common/ScriptedMessages.h"
 #include "model/Messages.h"
 #include "ui/Mainunit.h"
 
@@ -22,18 +23,7 @@ class QToolButton;
 
 namespace toko::test {
 
-// Answers messages from a queue; a message nobody expected fails the test.
-class ScriptedMessages : public Messages {
-public:
-    void expect(const QString &text, MessageAnswer answer = MessageAnswer::Ok);
-    MessageAnswer show(const Message &message) override;
-    bool allAnswered() const { return m_expected.empty(); }
-    const std::vector<Message> &shown() const { return m_shown; }
-
-private:
-    std::deque<std::pair<QString, MessageAnswer>> m_expected;
-    std::vector<Message> m_shown;
-};
+using testing_support::ScriptedMessages;
 
 // Answers the window's file dialogs from a queue (an empty answer cancels); a dialog nobody
 // expected fails the test.

@@ -31,6 +31,11 @@ struct ScaleCase {
     int capacityCellWidth;
 };
 
+void PrintTo(const ScaleCase &c, std::ostream *os)
+{
+    *os << c.dpi << " dpi";
+}
+
 class LayoutAtDpi : public FormTest, public ::testing::WithParamInterface<ScaleCase> { };
 
 TEST_P(LayoutAtDpi, ScalesEveryDesignLengthOnceAndKeepsToolBarAndWidth)
@@ -66,7 +71,9 @@ TEST_P(LayoutAtDpi, ScalesEveryDesignLengthOnceAndKeepsToolBarAndWidth)
 INSTANTIATE_TEST_SUITE_P(Dpi, LayoutAtDpi,
     ::testing::Values(ScaleCase{96, 2, 11, 16, 637, 638, 220}, ScaleCase{120, 3, 14, 20, 796, 797, 276},
         ScaleCase{144, 3, 17, 24, 956, 956, 330}),
-    [](const ::testing::TestParamInfo<ScaleCase> &info) { return std::to_string(static_cast<int>(info.param.dpi)) + "dpi"; });
+    [](const ::testing::TestParamInfo<ScaleCase> &info) {
+        return std::to_string(static_cast<int>(info.param.dpi)) + "dpi";
+    });
 
 TEST_F(FormTest, MadeLowerTheBodyScrollsInsidePanel1AndNeverGrowsBeyondStart)
 {
@@ -139,8 +146,8 @@ Ink drawnInk(int catalogueIndex, int voltage)
 
 TEST(CatalogueDrawing, TitlesStandOutDevicesIndentUnfeedableDevicesGrey)
 {
-    constexpr int TwelveVoltOnly = 25;
-    constexpr int TwentyFourVoltOnly = 77;
+    constexpr int TwelveVoltOnly = Only12VDeviceIndex;
+    constexpr int TwentyFourVoltOnly = Only24VDeviceIndex;
     constexpr int Title = 0;
     constexpr int DualVoltage = 1;
 

@@ -1,5 +1,7 @@
 #include "FormFixture.h"
 
+#include "catalogue/DeviceCatalogue.h"
+
 #include "dialogs/MaskedDigitsEdit.h"
 #include "ui/ResultRowsView.h"
 #include "ui/SelectionRowView.h"
@@ -14,7 +16,7 @@
 namespace toko::test {
 namespace {
 
-constexpr int Panel20 = 15;
+constexpr int Panel20 = TwentyLoopPanelIndex;
 
 // Types a loop current (hundredths of a mA) into the loop-current dialog and confirms it.
 ModalWatchdog::Answer enterLoopCurrent(int hundredths)

@@ -2,6 +2,8 @@
 
 #include "FormFixture.h"
 
+#include "catalogue/DeviceCatalogue.h"
+
 #include "../update/AnswerFixtures.h"
 #include "../update/TestHttpServer.h"
 #include "update/UpdateReminder.h"
@@ -19,7 +21,7 @@ namespace {
 using testing::AnswerFields;
 using testing::TestHttpServer;
 
-constexpr int UserDevice = 84;
+constexpr int UserDevice = UserDeviceCatalogueIndex;
 
 template <typename Condition> bool waitFor(Condition condition)
 {
@@ -103,7 +105,7 @@ TEST_F(UpdateFromWindow, OfferedUpdateOpensTheFileOnYes)
     messages.expect(QStringLiteral("Доступно обновление программы!\nТекущая версия: 1.6.1.55\nНовая версия: 1.6.2\n\n"
                                    "Исправления\n\nЗагрузить файл новой версии программы?\n\"Нет\"- открыть страницу "
                                    "скачивания"),
-                    MessageAnswer::Yes);
+        MessageAnswer::Yes);
     checkAndWait();
     ASSERT_EQ(links.opened.size(), 1u);
     EXPECT_EQ(links.opened[0], QUrl(QString::fromLatin1(fields.fileLink)));
@@ -118,7 +120,7 @@ TEST_F(UpdateFromWindow, AddressThatIsNoWebPageIsNeverOpened)
     messages.expect(QStringLiteral("Доступно обновление программы!\nТекущая версия: 1.6.1.55\nНовая версия: 2\n\n"
                                    "Исправления\n\nЗагрузить файл новой версии программы?\n\"Нет\"- открыть страницу "
                                    "скачивания"),
-                    MessageAnswer::Yes);
+        MessageAnswer::Yes);
     messages.expect(QStringLiteral("Ошибка доступа на file:///etc/passwd"));
     checkAndWait();
     EXPECT_TRUE(links.opened.empty());

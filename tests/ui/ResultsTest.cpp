@@ -1,5 +1,7 @@
 #include "FormFixture.h"
 
+#include "catalogue/DeviceCatalogue.h"
+
 #include "catalogue/SupplyCatalogue.h"
 #include "ui/ResultRowsView.h"
 #include "ui/SelectionRowView.h"
@@ -16,7 +18,7 @@ namespace toko::test {
 namespace {
 
 constexpr int Keyboard = 13; // 0,025 А in both modes at 24 V
-constexpr int Panel20 = 15;
+constexpr int Panel20 = TwentyLoopPanelIndex;
 
 QColor textColour(const QWidget &widget, QPalette::ColorRole role)
 {

@@ -81,10 +81,21 @@ TEST(UpdateCheckMessage, OneBoxPerOutcome)
         EXPECT_EQ(m.text, c.text);
         EXPECT_EQ(m.icon, c.icon);
         EXPECT_EQ(m.buttons, c.buttons);
-        if (c.result == UpdateCheckResult::ServiceError) {
-            EXPECT_EQ(answer.errorText, c.text) << "the joined text is kept";
-        }
+        EXPECT_EQ(answer.errorText, QStringLiteral("Нет доступа")) << "the message only reads the answer";
     }
+}
+
+TEST(PresentUpdateCheck, KeepsTheJoinedTextOfAServiceError)
+{
+    UpdateAnswer answer;
+    answer.errorText = QStringLiteral("Нет доступа");
+    RecordingMessages messages;
+    RecordingOpener opener;
+    PresentUpdateCheck(UpdateCheckResult::ServiceError, answer, Url, messages, opener);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s);
+    EXPECT_EQ(answer.errorText, messages.shown[0].text) << "the joined text is kept";
+    EXPECT_TRUE(opener.opened.isEmpty());
 }
 
 TEST(IsWebLink, OnlyHttpAndHttpsAddresses)

@@ -27,8 +27,8 @@ QString missingFiles(const QStringList &fileRoles)
 
 } // namespace
 
-std::optional<QString> parseProjectRun(const QStringList &args, const QStringList &fileRoles, bool acceptJson,
-                                       ProjectRunRequest &request)
+std::optional<QString> parseProjectRun(
+    const QStringList &args, const QStringList &fileRoles, bool acceptJson, ProjectRunRequest &request)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -58,7 +58,10 @@ std::optional<QString> parseProjectRun(const QStringList &args, const QStringLis
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok || value < option->low || value > option->high)
-            return QStringLiteral("%1: нужно целое число от %2 до %3").arg(option->name).arg(option->low).arg(option->high);
+            return QStringLiteral("%1: нужно целое число от %2 до %3")
+                .arg(option->name)
+                .arg(option->low)
+                .arg(option->high);
         request.*(option->target) = value;
     }
     if (request.files.size() != fileRoles.size())
@@ -76,8 +79,9 @@ int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Work
     // The options win over the conditions a file carries.
     ProjectSettings &settings = ws.project.settings;
     if (request.serviceLifeIndex || request.temperatureIndex)
-        setOperatingConditions(settings, request.serviceLifeIndex.value_or(settings.serviceLifeIndex),
-            request.temperatureIndex.value_or(settings.temperatureIndex));
+        applyBatteryConditions(settings,
+            {request.serviceLifeIndex.value_or(settings.serviceLifeIndex),
+                request.temperatureIndex.value_or(settings.temperatureIndex)});
 
     CalculateBudget(ws, true);
     if (fullResult)

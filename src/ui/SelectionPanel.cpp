@@ -1,0 +1,272 @@
+#include "ui/SelectionPanel.h"
+
+#include "catalogue/DeviceCatalogue.h"
+#include "dialogs/DialogParts.h"
+#include "dialogs/UiScale.h"
+#include "model/Project.h"
+#include "ui/CatalogueListDelegate.h"
+#include "ui/ScrollBox.h"
+#include "ui/SelectionRowView.h"
+#include "ui/UiLook.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace toko {
+namespace {
+
+constexpr int BodyWidth = 637;
+// Design tops in the window body: the panel starts with the catalogue caption.
+constexpr int CaptionTop = 60;
+constexpr int CatalogueTop = 85;
+constexpr int CatalogueItemHeight = 16;
+constexpr int CatalogueVisibleItems = 9;
+constexpr int VisibleRows = 5;
+
+QRect belowOf(const QWidget &above, int left, int width, int height)
+{
+    return {left, above.y() + above.height(), width, height};
+}
+
+} // namespace
+
+SelectionPanel::SelectionPanel(const Project &project, QWidget *parent)
+    : QWidget(parent)
+    , m_project(project)
+    , m_shownVoltage(project.settings.supplyVoltage)
+{
+    setObjectName(QStringLiteral("SelectionPanel"));
+    createCatalogue();
+    createCaption();
+    createRowsArea();
+    resize(scaled(BodyWidth), PanelSelPribor->y() + PanelSelPribor->height());
+}
+
+SelectionPanel::~SelectionPanel()
+{
+    // The row views' focus signals must not reach a window being torn down.
+    blockSignals(true);
+}
+
+void SelectionPanel::createCatalogue()
+{
+    PanelListCaption = captionPanel(
+        this, QStringLiteral("PanelListCaption"), QStringLiteral("Список приборов ЗАО НВП «Велтан»"), true);
+    PanelListCaption->setGeometry(0, 0, scaled(BodyWidth), scaled(25));
+
+    ListPribor = new QListWidget(this);
+    ListPribor->setObjectName(QStringLiteral("ListPribor"));
+    ListPribor->setAccessibleName(QStringLiteral("Список приборов"));
+    ListPribor->setFont(uiFont(11));
+    ListPribor->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListPribor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListPribor->setUniformItemSizes(true);
+    ListPribor->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_listDelegate = new CatalogueListDelegate(m_project, ListPribor);
+    ListPribor->setItemDelegate(m_listDelegate);
+    // Item index = catalogue index: every entry is listed, group titles included.
+    for (int i = 0; i < DeviceCatalogueSize; ++i)
+        ListPribor->addItem(catalogueDevice(i).name.toString());
+    const int frame = ListPribor->frameWidth();
+    ListPribor->setGeometry(0, scaled(CatalogueTop) - scaled(CaptionTop), scaled(BodyWidth),
+        CatalogueVisibleItems * scaled(CatalogueItemHeight) + 2 * frame);
+    ListPribor->installEventFilter(this);
+    connect(ListPribor, &QListWidget::doubleClicked, this, &SelectionPanel::addClicked);
+}
+
+void SelectionPanel::createCaption()
+{
+    PanelSelCaption = captionPanel(this, QStringLiteral("PanelSelCaption"), QStringLiteral("Выбранные приборы"), true);
+    PanelSelCaption->setGeometry(belowOf(*ListPribor, 0, scaled(BodyWidth), scaled(25)));
+
+    struct SpeedButton {
+        QToolButton **field;
+        const char *name;
+        const char *hint;
+        const char *icon;
+        int left;
+        void (SelectionPanel::*clicked)();
+    };
+    const SpeedButton buttons[] = {
+        {&SwCopy, "SwCopy", "Копировать прибор", "copy", 560, &SelectionPanel::copyClicked},
+        {&SwAdd, "SwAdd", "Добавить прибор", "add", 585, &SelectionPanel::addClicked},
+        {&SwDel, "SwDel", "Удалить прибор", "delete", 610, &SelectionPanel::deleteClicked},
+    };
+    for (const SpeedButton &b : buttons) {
+        auto *button = new QToolButton(PanelSelCaption);
+        button->setObjectName(QLatin1String(b.name));
+        const QString hint = QString::fromUtf8(b.hint);
+        button->setToolTip(hint);
+        button->setAccessibleName(hint);
+        button->setIcon(QIcon(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(b.icon))));
+        button->setIconSize({scaled(16), scaled(16)});
+        button->setAutoRaise(true);
+        // Speed buttons never take the focus: they act on the row that holds it.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(scaled(b.left), scaled(0), scaled(23), scaled(23));
+        connect(button, &QToolButton::clicked, this, b.clicked);
+        *b.field = button;
+    }
+
+    struct Header {
+        const char *name;
+        const char *text;
+        int width;
+    };
+    const Header headers[] = {
+        {"HeadName", "Наименование", 467},
+        {"HeadStandby", "Iдеж, А", 48},
+        {"HeadAlarm", "Iтрев, А", 54},
+        {"HeadGap", "", 15},
+        {"HeadQty", "Кол.", 36},
+    };
+    int left = 0;
+    for (const Header &h : headers) {
+        QLabel *header = captionPanel(this, QLatin1String(h.name), QString::fromUtf8(h.text), false);
+        header->setGeometry(belowOf(*PanelSelCaption, left, scaled(h.width), scaled(22)));
+        left += scaled(h.width);
+        if (!HeadName)
+            HeadName = header;
+    }
+}
+
+void SelectionPanel::createRowsArea()
+{
+    PanelSelPribor = new ScrollBox(QStringLiteral("PanelSelPribor"), QStringLiteral("Выбранные приборы"), this);
+    PanelSelPribor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PanelSelPribor->setGeometry(
+        belowOf(*HeadName, 0, scaled(BodyWidth), scaled(22 * VisibleRows) + 2 * ScrollBox::Border));
+    m_rowsHost = new QWidget;
+    m_rowsHost->setObjectName(QStringLiteral("SelectedRows"));
+    m_rowsHost->resize(PanelSelPribor->viewport()->width(), 1);
+    PanelSelPribor->setContent(m_rowsHost);
+    connect(PanelSelPribor, &ScrollBox::emptyPartPressed, this, &SelectionPanel::PanelSelPriborClick);
+    setScrollRange();
+}
+
+int SelectionPanel::selectedCatalogueIndex() const
+{
+    const QList<QListWidgetItem *> selected = ListPribor->selectedItems();
+    return selected.isEmpty() ? -1 : ListPribor->row(selected.first());
+}
+
+void SelectionPanel::showRows(const std::vector<SelectedDevice> &rows)
+{
+    // Views come and go here: the focus they gain or lose on the way is no user's doing.
+    const QSignalBlocker quiet(this);
+    while (m_rowViews.size() > rows.size()) {
+        SelectionRowView *view = m_rowViews.back();
+        // A view that goes must not hand the focus to whatever control comes next.
+        if (QWidget *focus = window()->focusWidget(); focus && view->isAncestorOf(focus))
+            PanelSelPribor->setFocus(Qt::OtherFocusReason);
+        m_rowViews.pop_back();
+        delete view;
+    }
+    while (m_rowViews.size() < rows.size()) {
+        const int tag = static_cast<int>(m_rowViews.size());
+        auto *view = new SelectionRowView(tag, m_rowsHost);
+        view->setObjectName(QStringLiteral("SelectionRow%1").arg(tag));
+        view->move(0, tag * SelectionRowView::rowHeight());
+        connect(view, &SelectionRowView::entered, this, &SelectionPanel::rowEntered);
+        connect(view, &SelectionRowView::left, this, &SelectionPanel::rowLeft);
+        connect(view, &SelectionRowView::parameterClicked, this, &SelectionPanel::parameterClicked);
+        connect(view, &SelectionRowView::quantityEdited, this,
+            [this, view](int position) { emit quantityEdited(position, view->quantityBox()->cleanText()); });
+        view->show();
+        m_rowViews.push_back(view);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        m_rowViews[i]->showRow(rows[i]);
+    setScrollRange();
+}
+
+void SelectionPanel::showRow(int position, const SelectedDevice &row)
+{
+    SelectionRowView *view = rowView(position);
+    const QSignalBlocker quiet(view);
+    view->showRow(row);
+}
+
+void SelectionPanel::setRowHighlighted(int position, bool highlighted)
+{
+    if (SelectionRowView *view = rowView(position))
+        view->setHighlighted(highlighted);
+}
+
+void SelectionPanel::showButtons(bool canCopy, bool canDelete)
+{
+    SwCopy->setEnabled(canCopy);
+    SwDel->setEnabled(canDelete);
+}
+
+void SelectionPanel::showVoltage(int voltage)
+{
+    if (m_shownVoltage != voltage) {
+        m_shownVoltage = voltage;
+        ListPribor->viewport()->update();
+    }
+}
+
+void SelectionPanel::scrollRowsToEnd()
+{
+    QScrollBar *bar = PanelSelPribor->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void SelectionPanel::scrollRowsToTop()
+{
+    PanelSelPribor->verticalScrollBar()->setValue(0);
+}
+
+void SelectionPanel::focusRows()
+{
+    PanelSelPribor->setFocus(Qt::OtherFocusReason);
+}
+
+void SelectionPanel::focusCatalogue()
+{
+    ListPribor->setFocus();
+}
+
+SelectionRowView *SelectionPanel::rowView(int position) const
+{
+    return position >= 0 && position < static_cast<int>(m_rowViews.size())
+        ? m_rowViews[static_cast<std::size_t>(position)]
+        : nullptr;
+}
+
+void SelectionPanel::ExitListPribor()
+{
+    ListPribor->clearSelection();
+    ListPribor->setCurrentIndex({});
+}
+
+void SelectionPanel::PanelSelPriborClick()
+{
+    PanelSelPribor->setFocus(Qt::MouseFocusReason);
+}
+
+void SelectionPanel::setScrollRange()
+{
+    // The range is the rows' height, or one more than the view so the bar stays shown.
+    const int client = scaled(22 * VisibleRows);
+    const int rows = SelectionRowView::rowHeight() * static_cast<int>(m_rowViews.size());
+    const int range = client < rows ? rows : client + 1;
+    const int width = PanelSelPribor->width() - PanelSelPribor->frameWidth() * 2
+        - PanelSelPribor->verticalScrollBar()->sizeHint().width();
+    m_rowsHost->resize(width, range);
+}
+
+bool SelectionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListPribor && event->type() == QEvent::FocusOut && !isWindowFocusChange(event))
+        ExitListPribor();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace toko
