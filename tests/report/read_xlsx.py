@@ -5,6 +5,7 @@ Usage: read_xlsx.py FILE.xlsx
 import json
 import re
 import sys
+import xml.parsers.expat
 import zipfile
 
 import openpyxl
@@ -16,7 +17,27 @@ def rgb(colour):
     return colour.rgb[-6:].upper()
 
 
+def malformed_parts(path):
+    """The XML parts of the archive that a strict XML parser refuses."""
+    bad = []
+    with zipfile.ZipFile(path) as archive:
+        for name in archive.namelist():
+            if not (name.endswith(".xml") or name.endswith(".rels")):
+                continue
+            parser = xml.parsers.expat.ParserCreate()
+            try:
+                parser.Parse(archive.read(name), True)
+            except xml.parsers.expat.ExpatError as error:
+                bad.append(name + ": " + str(error))
+    return bad
+
+
 def main(path):
+    bad = malformed_parts(path)
+    if bad:
+        # openpyxl may not even open such a file: report what is wrong and nothing else.
+        json.dump({"malformed": bad}, sys.stdout)
+        return
     book = openpyxl.load_workbook(path)
     sheet = book.worksheets[0]
     cells = []
@@ -49,6 +70,7 @@ def main(path):
         "rightMargin": sheet.page_margins.right,
         "widths": {key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth},
         "formulas": len(re.findall(r"<f[ >]", xml)),
+        "malformed": [],
         "cells": cells,
     }, sys.stdout, ensure_ascii=False)
 
