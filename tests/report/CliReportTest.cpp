@@ -61,7 +61,9 @@ TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
     s.serviceLifeText = serviceLifeTexts().at(2);
     s.temperatureText = temperatureTexts().at(5);
     s.batteryFactorK = batteryFactorK(2);
-    ASSERT_EQ(openProjectFile(Sample24V, projectVersionTag(VersionNumber{TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, 0, 0}), ws), ProjectFileStatus::Ok);
+    ASSERT_EQ(
+        openProjectFile(Sample24V, projectVersionTag(VersionNumber{TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, 0, 0}), ws),
+        ProjectFileStatus::Ok);
     CalculateBudget(ws, true);
     ChooseSupply(ws, 3);
     ASSERT_GE(ws.display.listing[3].boxIndex, 0);

@@ -45,6 +45,8 @@ std::optional<ReadSheet> readBack(const QString &path)
         sheet.malformed << part.toString();
     if (!sheet.malformed.isEmpty())
         ADD_FAILURE() << path.toStdString() << " is not well-formed: " << sheet.malformed.join(u'\n').toStdString();
+    for (const QJsonValue &text : root[QStringLiteral("sharedStrings")].toArray())
+        sheet.sharedStrings << text.toString();
     for (const QJsonValue &name : root[QStringLiteral("sheets")].toArray())
         sheet.sheetNames << name.toString();
     sheet.orientation = root[QStringLiteral("orientation")].toString();

@@ -30,6 +30,7 @@ struct ReadSheet {
     double rightMargin = 0;
     QMap<QString, double> widths; // by column letter, only those set
     int formulas = 0;
+    QStringList sharedStrings; // in the file's order, "_xHHHH_" decoded as the format defines
     QStringList malformed; // XML parts a strict parser refuses, with the reason; then nothing else is read
     std::map<std::pair<int, int>, ReadCell> cells; // (row, column), 1-based
 

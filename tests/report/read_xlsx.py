@@ -7,6 +7,7 @@ import re
 import sys
 import xml.parsers.expat
 import zipfile
+from xml.etree import ElementTree
 
 import openpyxl
 
@@ -30,6 +31,23 @@ def malformed_parts(path):
             except xml.parsers.expat.ExpatError as error:
                 bad.append(name + ": " + str(error))
     return bad
+
+
+def shared_strings(path):
+    """The shared strings as the format defines them: each "_xHHHH_" stands for that UTF-16 code
+    unit (openpyxl decodes only "_x005F_")."""
+    ns = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    with zipfile.ZipFile(path) as archive:
+        if "xl/sharedStrings.xml" not in archive.namelist():
+            return []
+        root = ElementTree.fromstring(archive.read("xl/sharedStrings.xml"))
+    texts = []
+    for item in root.iter(ns + "si"):
+        raw = "".join(t.text or "" for t in item.iter(ns + "t"))
+        units = re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), raw)
+        # Escaped surrogate halves pair up as UTF-16 does.
+        texts.append(units.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace"))
+    return texts
 
 
 def main(path):
@@ -71,6 +89,7 @@ def main(path):
         "widths": {key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth},
         "formulas": len(re.findall(r"<f[ >]", xml)),
         "malformed": [],
+        "sharedStrings": shared_strings(path),
         "cells": cells,
     }, sys.stdout, ensure_ascii=False)
 
