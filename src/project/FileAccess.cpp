@@ -297,6 +297,14 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+bool isSameFile(const QString &a, const QString &b)
+{
+    struct stat first { };
+    struct stat second { };
+    return ::stat(encodeFileName(a).constData(), &first) == 0 && ::stat(encodeFileName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 #else
 
 FileContents readLockedFile(const QString &path, qint64 maxSize)
@@ -327,6 +335,12 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return out.commit();
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
 }
 
 #endif

@@ -38,4 +38,7 @@ FileContents readLockedFile(const QString &path, qint64 maxSize);
 // that is not a plain file or that another program holds locked; on failure nothing changes.
 bool replaceFile(const QString &path, const QByteArray &bytes);
 
+// Whether both names lead (through links, or as hard links) to one existing file.
+bool isSameFile(const QString &a, const QString &b);
+
 } // namespace toko

@@ -461,6 +461,21 @@ TEST_F(UpdateServiceThroughProxy, CommandLineCheck)
     ASSERT_EQ(service.requests.size(), 4);
     EXPECT_TRUE(service.requests.front().body.contains(R"(ver="1.6.1.55")"));
 }
+TEST_F(HostileService, CommandLineShowsTheServiceTextsWithoutObeyingThem)
+{
+    AnswerFields f = currentVersion("1.7");
+    // XML holds no ESC, but a carriage return as a reference, C1 controls (U+009B starts a
+    // control sequence on many terminals) and bidirectional overrides it does.
+    f.description = "Fix&#13;done\xC2\x9B"
+                    "31m\xE2\x80\xAE\nsecond line";
+    service.answer.body = answerDocument(f);
+    const CliRun run = runCli(
+        {u"--no-proxy"_s, u"--url"_s, QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort())});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 5);
+    EXPECT_EQ(run.lines[4], u"Fix\\x0Ddone\\u009B31m\\u202E"_s);
+    EXPECT_EQ(run.lines[5], u"second line"_s) << "a line break of the text stays one";
+}
 #endif
 
 int main(int argc, char **argv)

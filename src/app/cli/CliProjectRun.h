@@ -21,13 +21,13 @@ struct ProjectRunRequest {
 
 // Reads exactly the named files and the options --service-life, --temperature, --choose (as
 // "--name N" or "--name=N"), and --json where accepted; on a usage error returns its text.
-std::optional<QString> parseProjectRun(const QStringList &args, const QStringList &fileRoles, bool acceptJson,
-                                       ProjectRunRequest &request);
+std::optional<QString> parseProjectRun(
+    const QStringList &args, const QStringList &fileRoles, bool acceptJson, ProjectRunRequest &request);
 
 // Sets the operating conditions as the conditions dialog's "Принять" would, opens the project,
 // runs the full calculation and picks the chosen row. Returns ExitOk, or prints the refusal
 // and returns ExitRefused. fullResult receives the figures before a supply is chosen.
-int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Workspace &ws,
-                     BudgetResult *fullResult = nullptr);
+int openAndCalculate(
+    const ProjectRunRequest &request, CliContext &context, Workspace &ws, BudgetResult *fullResult = nullptr);
 
 } // namespace toko::cli
