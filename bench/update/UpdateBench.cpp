@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -82,6 +83,33 @@ void BM_ReadMostAttributesAllowed(benchmark::State &state)
     readAnswer(state, mostAttributesAllowed(), UpdateCheckResult::UpdateAvailable);
 }
 BENCHMARK(BM_ReadMostAttributesAllowed)->Unit(benchmark::kMillisecond);
+
+// Other shapes of close to 1 MiB that the reader must take in one linear pass.
+QByteArray filled(const QByteArray &open, const QByteArray &piece, const QByteArray &close)
+{
+    QByteArray padding = open;
+    while (padding.size() + piece.size() + close.size() + 400 < MaxUpdateAnswerSize)
+        padding += piece;
+    return answerWith({}, padding + close);
+}
+
+void BM_ReadShapes(benchmark::State &state)
+{
+    QByteArray nested;
+    while (nested.size() < (MaxUpdateAnswerSize - 400) * 3 / 7)
+        nested += "<n>";
+    const QByteArray shapes[] = {
+        answerWith({}, nested + QByteArray(nested).replace("<n>", "</n>")), // deep nesting, refused unparsed
+        filled("<x>", "&#1060;&amp;", "</x>"), // character and entity references
+        filled("<x a=\"", "&#1060;&lt;", "\"/>"), // one long attribute value
+        filled({}, "<!-- c --><?p i?><![CDATA[d]]>", {}), // comments, instructions, sections
+        filled("<", "n", "/>"), // one long element name, which the XML reader refuses
+    };
+    const auto shape = static_cast<std::size_t>(state.range(0));
+    readAnswer(state, shapes[shape],
+        shape == 0 || shape == 4 ? UpdateCheckResult::AnswerUnreadable : UpdateCheckResult::UpdateAvailable);
+}
+BENCHMARK(BM_ReadShapes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 #ifdef TOKO_CLI_PATH
 
@@ -160,22 +188,51 @@ private:
 };
 
 // Runs tokobalans-cli check-update against the service; returns its peak resident memory in KiB.
+// Linux counts the memory of the process that starts a program into that program's peak, so the
+// program is started by a fresh, small copy of this executable (see main), not by this process.
 long cliPeakKiB(int port)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/version/";
-    const char *argv[] = {TOKO_CLI_PATH, "check-update", "--no-proxy", "--url", url.c_str(), nullptr};
+    const char *argv[]
+        = {"/proc/self/exe", "--peak-of", TOKO_CLI_PATH, "check-update", "--no-proxy", "--url", url.c_str(), nullptr};
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    if (posix_spawn(&child, TOKO_CLI_PATH, &actions, nullptr, const_cast<char **>(argv), environ) != 0)
-        return -1;
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t launcher = 0;
+    const int spawned = posix_spawn(&launcher, "/proc/self/exe", &actions, nullptr, const_cast<char **>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[64];
+    for (ssize_t got; spawned == 0 && (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(launcher, &status, 0) != launcher || text.empty())
+        return -1;
+    return std::stol(text);
+}
+
+// The launcher: runs the program given, waits for it, prints its peak resident memory in KiB.
+int printPeakOf(char **argv)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
     int status = 0;
     rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child)
-        return -1;
-    return usage.ru_maxrss;
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+        return 1;
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
 }
 
 void cliPeak(benchmark::State &state, bool flood)
@@ -206,4 +263,16 @@ BENCHMARK(BM_CheckUpdatePeakEndlessAnswer)->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+#ifdef TOKO_CLI_PATH
+    if (argc > 2 && std::strcmp(argv[1], "--peak-of") == 0)
+        return printPeakOf(argv + 2);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

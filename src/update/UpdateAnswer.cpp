@@ -44,12 +44,14 @@ struct ProductElements {
 // One pass over the markup without parsing it: false for a document type with declarations of
 // its own (the XML reader spends time on them that grows with the square of their number, and an
 // answer has no use for them) and for a start tag with more attributes than any answer needs
-// (checking them for repeats takes the square of their number). The quoting follows XML's, so a
-// tag cannot hide attributes from this count; anything else amiss is left to the XML reader.
+// (checking them for repeats takes the square of their number), and elements nested deeper than
+// any answer needs. The quoting follows XML's, so a tag cannot hide attributes from this count;
+// anything else amiss is left to the XML reader.
 bool boundedMarkup(QByteArrayView body)
 {
     const qsizetype n = body.size();
     qsizetype i = 0;
+    int depth = 0;
     const auto skipPast = [&](QByteArrayView end) {
         const qsizetype at = body.indexOf(end, i);
         i = at < 0 ? n : at + end.size();
@@ -82,6 +84,9 @@ bool boundedMarkup(QByteArrayView body)
                 if ((body[i] == '"' || body[i] == '\'') && !skipQuoted())
                     break;
             }
+        } else if (rest.startsWith("</")) {
+            --depth;
+            ++i;
         } else {
             int attributes = 0;
             for (++i; i < n && body[i] != '>'; ++i) {
@@ -90,6 +95,8 @@ bool boundedMarkup(QByteArrayView body)
                 if ((body[i] == '"' || body[i] == '\'') && !skipQuoted())
                     break;
             }
+            if (i < n && body[i - 1] != '/' && ++depth > MaxAnswerDepth)
+                return false;
         }
     }
     return true;

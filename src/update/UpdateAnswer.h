@@ -39,12 +39,14 @@ struct UpdateAnswer {
 //
 // Reading takes time in proportion to the body: markup that would make the XML reader slow down
 // with the square of its size (a document type with declarations of its own, an element with more
-// than MaxAnswerAttributes attributes) is refused before it is parsed. Should the deadline pass
+// than MaxAnswerAttributes attributes) or that nests deeper than MaxAnswerDepth is refused
+// before it is parsed. Should the deadline pass
 // all the same, the answer is unreadable.
 UpdateCheckResult ReadUpdateAnswer(const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer,
     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
-// No answer of the service needs more attributes on one element.
+// No answer of the service needs more attributes on one element, or deeper nesting.
 inline constexpr int MaxAnswerAttributes = 64;
+inline constexpr int MaxAnswerDepth = 64;
 
 } // namespace toko
