@@ -13,13 +13,14 @@ namespace toko {
 // No file the program writes comes near this; anything larger is refused unread.
 inline constexpr qint64 MaxProjectFileSize = 1 << 20;
 
-// Reads the whole file under an exclusive lock and turns it into a new project; only then does the
-// project replace ws.project, with the results cleared and recalculated in refresh mode. On any
-// refusal the workspace is left exactly as it was.
+// Reads the whole file under an exclusive lock (readLockedFile) and turns it into a new project;
+// only then does the project replace ws.project, with the results cleared and recalculated in
+// refresh mode. On any refusal the workspace is left exactly as it was.
 ProjectFileStatus openProjectFile(const QString &path, double versionTag, Workspace &ws);
 
-// Writes the project beside the target and moves it over the target once every byte is written,
-// holding the target locked meanwhile. On failure the earlier file, if any, stays as it was.
+// Writes the project beside the target and moves it over the target once every byte is written
+// and synced, holding the target locked meanwhile (replaceFile). On failure the earlier file, if
+// any, stays as it was.
 ProjectFileStatus saveProjectFile(const QString &path, const Project &project, double versionTag);
 
 // The box a status is shown in; Ok is the success of opening (saving shows nothing on success).

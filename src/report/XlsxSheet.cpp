@@ -1,14 +1,13 @@
 #include "report/XlsxSheet.h"
 
+#include "project/FileAccess.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 
 namespace toko {
@@ -67,7 +66,51 @@ private:
     std::unordered_map<std::uint64_t, lxw_format *> m_formats;
 };
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "_x" four hexadecimal digits "_": the spreadsheet's own escape of one UTF-16 code unit.
+bool startsEscape(const QString &text, qsizetype at)
+{
+    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
+        return false;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        if (!isHexDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QByteArray XlsxSheet::cellText(const QString &text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t unit = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            safe += c;
+            safe += text[++i];
+        } else if (c.isSurrogate() || unit == 0xFFFE || unit == 0xFFFF || unit == 0) {
+            // No XML document can hold these.
+            safe += QChar::ReplacementCharacter;
+        } else if (unit < 0x20 && unit != u'\t' && unit != u'\n') {
+            // Written as the spreadsheet's escape, which reads back as the character itself
+            // (a carriage return too, which XML would turn into a line feed).
+            safe += QStringLiteral("_x%1_").arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0'));
+        } else if (startsEscape(text, i)) {
+            // A literal "_x0041_" would read back as "A": its underscore is escaped.
+            safe += QLatin1String("_x005F_");
+        } else {
+            safe += c;
+        }
+    }
+    return safe.toUtf8();
+}
 
 XlsxSheet::Cell &XlsxSheet::cell(int row, int column)
 {
@@ -205,7 +248,7 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
                 switch (cell.kind) {
                 case Cell::Kind::Text:
                     // Always a string cell: a text starting with "=" stays those characters.
-                    ok = worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(), format)
+                    ok = worksheet_write_string(sheet, row, column, cellText(cell.text).constData(), format)
                         == LXW_NO_ERROR;
                     break;
                 case Cell::Kind::Integer:
@@ -226,34 +269,22 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
 
 bool XlsxSheet::save(const QString &path)
 {
-    // libxlsxwriter writes a file by name: let it write a hidden file beside the target and
-    // rename that over the target only when it is complete.
-    QFileInfo target(path);
-    // A link keeps pointing at the report; anything but a plain file is not replaced.
-    if (target.isSymLink())
-        target = QFileInfo(target.symLinkTarget());
-    if (target.exists() && !target.isFile())
+    // libxlsxwriter writes a file by name: it writes into a private folder, and the finished
+    // file is put in place the way projects are saved (links followed, locks honoured, synced,
+    // renamed over the old report).
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
         return false;
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!part.open())
+    const QString workbookPath = scratch.filePath(QStringLiteral("report.xlsx"));
+    if (!writeWorkbook(QFile::encodeName(workbookPath)))
         return false;
-    part.close();
-    if (!writeWorkbook(QFile::encodeName(part.fileName())))
+    QFile workbook(workbookPath);
+    if (!workbook.open(QIODevice::ReadOnly))
         return false;
-
-    // The temporary file is private to its owner; the report gets the permissions of the file
-    // it replaces, or those of an ordinary new file.
-    constexpr QFileDevice::Permissions ordinary = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    part.setPermissions(target.exists() ? target.permissions() : ordinary);
-
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
-        std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
-    if (error)
+    const QByteArray bytes = workbook.readAll();
+    if (workbook.error() != QFileDevice::NoError || bytes.isEmpty())
         return false;
-    part.setAutoRemove(false);
-    return true;
+    return replaceFile(path, bytes);
 }
 
 } // namespace toko

@@ -9,7 +9,8 @@
 namespace toko {
 
 // Collects the sheet in memory and writes it as an .xlsx file on save, so no spreadsheet
-// application is needed. The file is written aside and moved into place only when complete.
+// application is needed. The file is written aside and moved into place only when complete, as
+// a project is saved (replaceFile).
 class XlsxSheet final : public ReportSheet {
 public:
     void setSheetName(const QString &name) override;
@@ -25,6 +26,13 @@ public:
     void setCentred(const CellRange &range) override;
     void setDocumentTitle(const QString &title) override;
     bool save(const QString &path) override;
+
+    // A text as the workbook stores it (UTF-8): every text becomes a well-formed string that
+    // reads back as close to the text as the format allows. A control character other than tab
+    // and line feed is written as the format's escape "_xHHHH_", a literal "_xHHHH_" gets its
+    // underscore escaped, and what XML cannot hold at all (NUL, U+FFFE, U+FFFF, a lone
+    // surrogate) becomes U+FFFD.
+    static QByteArray cellText(const QString &text);
 
     struct Style {
         bool bold = false;

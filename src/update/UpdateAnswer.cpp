@@ -41,9 +41,70 @@ struct ProductElements {
     }
 };
 
+// One pass over the markup without parsing it: false for a document type with declarations of
+// its own (the XML reader spends time on them that grows with the square of their number, and an
+// answer has no use for them) and for a start tag with more attributes than any answer needs
+// (checking them for repeats takes the square of their number), and elements nested deeper than
+// any answer needs. The quoting follows XML's, so a tag cannot hide attributes from this count;
+// anything else amiss is left to the XML reader.
+bool boundedMarkup(QByteArrayView body)
+{
+    const qsizetype n = body.size();
+    qsizetype i = 0;
+    int depth = 0;
+    const auto skipPast = [&](QByteArrayView end) {
+        const qsizetype at = body.indexOf(end, i);
+        i = at < 0 ? n : at + end.size();
+    };
+    // At an opening quote: moves to the closing one; false when there is none.
+    const auto skipQuoted = [&] {
+        const qsizetype close = body.indexOf(body[i], i + 1);
+        i = close < 0 ? n : close;
+        return close >= 0;
+    };
+    while (i < n) {
+        const qsizetype open = body.indexOf('<', i);
+        if (open < 0)
+            break;
+        i = open;
+        const QByteArrayView rest = body.sliced(i);
+        if (rest.startsWith("<!--")) {
+            i += 4;
+            skipPast("-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i += 9;
+            skipPast("]]>");
+        } else if (rest.startsWith("<?")) {
+            i += 2;
+            skipPast("?>");
+        } else if (rest.startsWith("<!")) {
+            for (i += 2; i < n && body[i] != '>'; ++i) {
+                if (body[i] == '[')
+                    return false;
+                if ((body[i] == '"' || body[i] == '\'') && !skipQuoted())
+                    break;
+            }
+        } else if (rest.startsWith("</")) {
+            --depth;
+            ++i;
+        } else {
+            int attributes = 0;
+            for (++i; i < n && body[i] != '>'; ++i) {
+                if (body[i] == '=' && ++attributes > MaxAnswerAttributes)
+                    return false;
+                if ((body[i] == '"' || body[i] == '\'') && !skipQuoted())
+                    break;
+            }
+            if (i < n && body[i - 1] != '/' && ++depth > MaxAnswerDepth)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Reads the first "product" of the document element; false when the document is not
-// well-formed (anywhere, also after "product") or has no "product".
-bool readProduct(const QByteArray &body, ProductElements &product)
+// well-formed (anywhere, also after "product"), has no "product", or the deadline passes.
+bool readProduct(const QByteArray &body, ProductElements &product, const QDeadlineTimer &deadline)
 {
     // One character per byte: the declared encoding is ignored and the UTF-8 texts are decoded
     // afterwards, each on its own.
@@ -52,13 +113,13 @@ bool readProduct(const QByteArray &body, ProductElements &product)
     reader.setEntityExpansionLimit(EntityExpansionLimit);
     bool productFound = false;
     if (reader.readNextStartElement()) {
-        while (reader.readNextStartElement()) {
+        while (!deadline.hasExpired() && reader.readNextStartElement()) {
             if (productFound || reader.name() != u"product") {
                 reader.skipCurrentElement();
                 continue;
             }
             productFound = true;
-            while (reader.readNextStartElement()) {
+            while (!deadline.hasExpired() && reader.readNextStartElement()) {
                 ChildElement *child = product.find(reader.name());
                 if (child == nullptr || child->present) {
                     reader.skipCurrentElement();
@@ -71,9 +132,9 @@ bool readProduct(const QByteArray &body, ProductElements &product)
             }
         }
     }
-    while (!reader.atEnd() && !reader.hasError())
+    while (!reader.atEnd() && !reader.hasError() && !deadline.hasExpired())
         reader.readNext();
-    return productFound && !reader.hasError();
+    return productFound && !reader.hasError() && !deadline.hasExpired();
 }
 
 QString utf8Text(const QString &oneCharPerByte)
@@ -107,12 +168,13 @@ QString UpdateCheckResultName(UpdateCheckResult result)
     return {};
 }
 
-UpdateCheckResult ReadUpdateAnswer(const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer)
+UpdateCheckResult ReadUpdateAnswer(
+    const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer, QDeadlineTimer deadline)
 {
-    if (body.size() > MaxUpdateAnswerSize)
+    if (body.size() > MaxUpdateAnswerSize || !boundedMarkup(body))
         return UpdateCheckResult::AnswerUnreadable;
     ProductElements product;
-    if (!readProduct(body, product))
+    if (!readProduct(body, product, deadline))
         return UpdateCheckResult::AnswerUnreadable;
 
     answer.productName = utf8Text(product.name.text);

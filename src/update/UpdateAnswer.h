@@ -3,6 +3,7 @@
 #include "update/Version.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 namespace toko {
@@ -35,6 +36,17 @@ struct UpdateAnswer {
 // declared encoding plays no part: "name", "descr" and "error" are read as UTF-8, the other texts
 // are expected to be ASCII. No external entity is resolved and entity expansion is bounded; a
 // body longer than MaxUpdateAnswerSize is not read.
-UpdateCheckResult ReadUpdateAnswer(const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer);
+//
+// Reading takes time in proportion to the body: markup that would make the XML reader slow down
+// with the square of its size (a document type with declarations of its own, an element with more
+// than MaxAnswerAttributes attributes) or that nests deeper than MaxAnswerDepth is refused
+// before it is parsed. Should the deadline pass
+// all the same, the answer is unreadable.
+UpdateCheckResult ReadUpdateAnswer(const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer,
+    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+// No answer of the service needs more attributes on one element, or deeper nesting.
+inline constexpr int MaxAnswerAttributes = 64;
+inline constexpr int MaxAnswerDepth = 64;
 
 } // namespace toko

@@ -2,46 +2,68 @@
 
 #include "update/UpdateRequest.h"
 
-#include <QAuthenticator>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
+#include <QUrl>
 
 namespace toko {
 namespace {
 
-bool successStatus(const QNetworkReply &reply)
-{
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 200 && status < 300;
-}
+// What the socket may hold before we read it; the rest waits in the network.
+constexpr qint64 SocketBufferSize = 64 * 1024;
 
-QNetworkRequest serviceRequest(const UpdateServiceSettings &settings, bool throughProxy)
+struct Target {
+    QString connectHost;
+    quint16 connectPort = 0;
+    QByteArray request;
+};
+
+// The request as the service (or the proxy before it) receives it; nothing when the address is
+// not a plain http address with a host.
+std::optional<Target> serviceTarget(const UpdateServiceSettings &settings, const QByteArray &body)
 {
-    QNetworkRequest request(QUrl(settings.serviceUrl, QUrl::StrictMode));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setRawHeader("Accept", "*/*");
-    request.setRawHeader("Accept-Charset", "utf-8");
-    request.setRawHeader("Accept-Language", "ru");
-    request.setRawHeader("Content-Language", "ru");
-    request.setRawHeader("Connection", "keep-alive");
-    // The body is read as it comes: no compressed answer, so the size limit counts real bytes.
-    request.setRawHeader("Accept-Encoding", "identity");
+    const QUrl url(settings.serviceUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(u"http", Qt::CaseInsensitive) != 0 || url.host().isEmpty()
+        || url.port(80) <= 0)
+        return std::nullopt;
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (url.port() != -1 && url.port() != 80)
+        host += ':' + QByteArray::number(url.port());
+    QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    if (url.hasQuery())
+        path += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+
+    const bool throughProxy = !settings.proxyHost.isEmpty();
+    Target target;
+    target.connectHost = throughProxy ? settings.proxyHost : url.host();
+    target.connectPort = throughProxy ? settings.proxyPort : static_cast<quint16>(url.port(80));
+
+    QByteArray &r = target.request;
+    // A proxy is given the whole address, the service only the path.
+    r = "POST " + (throughProxy ? "http://" + host + path : path) + " HTTP/1.1\r\n";
+    r += "Host: " + host + "\r\n";
+    r += "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+    r += "Accept: */*\r\n";
+    r += "Accept-Charset: utf-8\r\n";
+    r += "Accept-Language: ru\r\n";
+    r += "Content-Language: ru\r\n";
+    r += "Content-Type: application/x-www-form-urlencoded\r\n";
+    r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    // No compressed answer: the size limit counts the bytes as they come.
+    r += "Accept-Encoding: identity\r\n";
+    r += "Connection: keep-alive\r\n";
     if (throughProxy) {
-        request.setRawHeader("Proxy-Connection", "keep-alive");
+        r += "Proxy-Connection: keep-alive\r\n";
         // Basic authentication towards the proxy with an empty user name and password.
-        request.setRawHeader("Proxy-Authorization", "Basic " + QByteArrayLiteral(":").toBase64());
+        r += "Proxy-Authorization: Basic " + QByteArrayLiteral(":").toBase64() + "\r\n";
     }
-    return request;
+    r += "\r\n" + body;
+    return target;
 }
 
 } // namespace
@@ -51,16 +73,15 @@ UpdateServiceQuery::UpdateServiceQuery(UpdateServiceSettings settings, QObject *
     , m_settings(std::move(settings))
 {
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &UpdateServiceQuery::onTimeout);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { finish(UpdateCheckResult::AccessFailed); });
 }
 
 UpdateServiceQuery::~UpdateServiceQuery()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
     }
-    delete m_manager;
 }
 
 bool UpdateServiceQuery::start(const QByteArray &requestDocument, const VersionNumber &ownVersion)
@@ -68,82 +89,91 @@ bool UpdateServiceQuery::start(const QByteArray &requestDocument, const VersionN
     if (isRunning())
         return false;
     m_ownVersion = ownVersion;
-    m_body.clear();
-    m_timedOut = false;
-    m_tooLarge = false;
-
-    m_manager = new QNetworkAccessManager(this);
-    const bool throughProxy = !m_settings.proxyHost.isEmpty();
-    if (throughProxy)
-        m_manager->setProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, m_settings.proxyHost, m_settings.proxyPort, QString(), QString()));
-    else
-        m_manager->setProxy(QNetworkProxy::NoProxy);
-    // Should the proxy still ask, it gets the same empty credentials once; a second request
-    // for them ends the exchange.
-    connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-        [](const QNetworkProxy &, QAuthenticator *authenticator) {
-            authenticator->setUser(QString());
-            authenticator->setPassword(QString());
-        });
-
-    m_reply = m_manager->post(serviceRequest(m_settings, throughProxy), VersionRequestBody(requestDocument));
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateServiceQuery::onMetaDataChanged);
-    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateServiceQuery::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &UpdateServiceQuery::onReplyFinished);
+    m_deadlineTime = QDeadlineTimer(m_settings.timeout);
     m_deadline.start(m_settings.timeout);
+    m_response.emplace(MaxUpdateAnswerSize);
+
+    m_socket = new QTcpSocket(this);
+    m_socket->setProxy(QNetworkProxy::NoProxy); // the proxy, if any, is the host we connect to
+    m_socket->setReadBufferSize(SocketBufferSize);
+    const std::optional<Target> target = serviceTarget(m_settings, VersionRequestBody(requestDocument));
+    if (!target) {
+        // The outcome still comes from the event loop, as after any other start.
+        QMetaObject::invokeMethod(
+            this, [this] { finish(UpdateCheckResult::AccessFailed); }, Qt::QueuedConnection);
+        return true;
+    }
+    m_request = target->request;
+    connect(m_socket, &QTcpSocket::connected, this, &UpdateServiceQuery::onConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &UpdateServiceQuery::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &UpdateServiceQuery::onClosed);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &UpdateServiceQuery::onClosed);
+    m_socket->connectToHost(target->connectHost, target->connectPort);
     return true;
 }
 
-void UpdateServiceQuery::onMetaDataChanged()
+void UpdateServiceQuery::onConnected()
 {
-    bool known = false;
-    const qlonglong length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && length > MaxUpdateAnswerSize) {
-        m_tooLarge = true;
-        m_reply->abort();
-    }
+    m_socket->write(m_request);
 }
 
 void UpdateServiceQuery::onReadyRead()
 {
-    m_body += m_reply->read(MaxUpdateAnswerSize + 1 - m_body.size());
-    if (m_body.size() > MaxUpdateAnswerSize) {
-        m_tooLarge = true;
-        m_reply->abort();
+    char buffer[16 * 1024];
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        const qint64 got = m_socket->read(buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        m_response->feed(QByteArrayView(buffer, static_cast<qsizetype>(got)));
+        if (const std::optional<UpdateCheckResult> result = outcome()) {
+            finish(*result);
+            return;
+        }
     }
 }
 
-void UpdateServiceQuery::onTimeout()
+void UpdateServiceQuery::onClosed()
 {
-    m_timedOut = true;
-    if (m_reply)
-        m_reply->abort();
+    if (!m_socket)
+        return;
+    onReadyRead(); // what arrived before the close
+    if (!m_socket)
+        return;
+    m_response->closed();
+    finish(outcome().value_or(UpdateCheckResult::AccessFailed));
 }
 
-UpdateCheckResult UpdateServiceQuery::outcome()
+std::optional<UpdateCheckResult> UpdateServiceQuery::outcome()
 {
-    if (m_timedOut)
-        return UpdateCheckResult::AccessFailed;
+    const HttpResponseReader &response = *m_response;
     // An answer with an error status is a failed access whatever its size.
-    if (m_tooLarge)
-        return successStatus(*m_reply) ? UpdateCheckResult::AnswerUnreadable : UpdateCheckResult::AccessFailed;
-    if (m_reply->error() != QNetworkReply::NoError || !successStatus(*m_reply))
+    if (response.headComplete() && (response.status() < 200 || response.status() > 299))
         return UpdateCheckResult::AccessFailed;
-    m_body += m_reply->read(MaxUpdateAnswerSize + 1 - m_body.size());
-    return ReadUpdateAnswer(m_body, m_ownVersion, m_answer);
+    switch (response.state()) {
+    case HttpResponseReader::State::Head:
+    case HttpResponseReader::State::Body:
+        return std::nullopt;
+    case HttpResponseReader::State::Failed:
+        return UpdateCheckResult::AccessFailed;
+    case HttpResponseReader::State::TooLarge:
+        return UpdateCheckResult::AnswerUnreadable;
+    case HttpResponseReader::State::Done:
+        return ReadUpdateAnswer(response.body(), m_ownVersion, m_answer, m_deadlineTime);
+    }
+    return UpdateCheckResult::AccessFailed;
 }
 
-void UpdateServiceQuery::onReplyFinished()
+void UpdateServiceQuery::finish(UpdateCheckResult result)
 {
+    if (!m_socket)
+        return;
     m_deadline.stop();
-    const UpdateCheckResult result = outcome();
-    m_reply->disconnect(this);
-    m_reply->deleteLater();
-    m_reply = nullptr;
-    m_manager->deleteLater();
-    m_manager = nullptr;
-    m_body.clear();
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    m_response.reset();
+    m_request.clear();
     emit finished(result);
 }
 

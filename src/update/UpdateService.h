@@ -1,16 +1,17 @@
 #pragma once
 
+#include "update/HttpResponse.h"
 #include "update/UpdateAnswer.h"
 #include "update/UpdateSettings.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QTcpSocket;
 
 namespace toko {
 
@@ -18,14 +19,19 @@ struct UpdateServiceSettings {
     QString serviceUrl = UpdateServiceUrl();
     QString proxyHost = UpdateProxyHost(); // empty: a direct connection
     quint16 proxyPort = UpdateProxyPort;
-    // The whole exchange, from sending to the last byte of the answer.
+    // The whole check, from the click to the outcome: connecting, sending, receiving and
+    // reading the answer.
     std::chrono::milliseconds timeout{20000};
 };
 
 // One exchange with the update service at a time, without blocking: start() returns at once and
 // finished() reports the outcome later from the event loop, so the window keeps painting. The
-// client exists only while an exchange runs. Failures up to the answer body are AccessFailed
+// connection exists only while an exchange runs. Failures up to the answer body are AccessFailed
 // (also a time-out), anything wrong with the body is AnswerUnreadable.
+//
+// The request goes out once over a connection of our own: nothing re-sends it, whatever the
+// connection does, and the answer is counted as its bytes arrive, so reading stops at the first
+// byte past MaxUpdateAnswerSize. Only plain http addresses are used.
 class UpdateServiceQuery : public QObject {
     Q_OBJECT
 
@@ -36,7 +42,7 @@ public:
     // Sends the request document for a program of version ownVersion. Returns false, and does
     // nothing, while an exchange is running; otherwise finished() follows in every case.
     bool start(const QByteArray &requestDocument, const VersionNumber &ownVersion);
-    bool isRunning() const { return m_manager != nullptr; }
+    bool isRunning() const { return m_socket != nullptr; }
 
     const UpdateServiceSettings &settings() const { return m_settings; }
     // The texts of the answers so far.
@@ -46,21 +52,21 @@ signals:
     void finished(toko::UpdateCheckResult result);
 
 private:
-    void onMetaDataChanged();
+    void onConnected();
     void onReadyRead();
-    void onReplyFinished();
-    void onTimeout();
-    UpdateCheckResult outcome();
+    void onClosed();
+    void finish(UpdateCheckResult result);
+    // The outcome once the reader has stopped, or nothing while it wants more bytes.
+    std::optional<UpdateCheckResult> outcome();
 
     UpdateServiceSettings m_settings;
     UpdateAnswer m_answer;
     VersionNumber m_ownVersion;
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QTcpSocket *m_socket = nullptr;
+    QByteArray m_request; // the whole HTTP request, sent once connected
+    std::optional<HttpResponseReader> m_response;
     QTimer m_deadline;
-    QByteArray m_body;
-    bool m_timedOut = false;
-    bool m_tooLarge = false;
+    QDeadlineTimer m_deadlineTime;
 };
 
 // One exchange for a program without a window: waits in a local event loop until the outcome

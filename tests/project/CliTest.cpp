@@ -1,6 +1,9 @@
 // Runs the built tokobalans-cli the way a script would.
 
+#include "project/FileAccess.h"
 #include "project/ProjectFile.h"
+
+#include "SampleProjects.h"
 
 #include "catalogue/SupplyCatalogue.h"
 #include "common/QtPrinters.h"
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 using namespace toko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,9 +34,14 @@ struct CliRun {
     QString err;
 };
 
-CliRun runProgram(const QString &program, const QStringList &args, const QString &locale)
+CliRun runProgram(const QString &program, const QStringList &args, const QString &locale, const QString &folder = {},
+    const QString &outputFile = {})
 {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("LANG"), locale);
@@ -367,4 +376,128 @@ TEST(Cli, UsageErrorsHelpAndVersion)
     const CliRun version = runCli({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("1.6.1.55\n"));
+}
+
+TEST(Cli, OptionsEndAtTheDoubleDashAndMayNotRepeat)
+{
+    const QString file = sample("worked-12v.cnfg");
+    const QStringList given[] = {
+        {u"budget"_s, file, u"--json"_s, u"--json"_s},
+        {u"budget"_s, file, u"--choose"_s, u"1"_s, u"--choose"_s, u"1"_s},
+        {u"budget"_s, u"--service-life=1"_s, file, u"--service-life"_s, u"2"_s},
+        {u"report"_s, file, u"out.xlsx"_s, u"--temperature=1"_s, u"--temperature=1"_s},
+        {u"check-update"_s, u"--url"_s, u"http://127.0.0.1:1/"_s, u"--url"_s, u"http://127.0.0.1:2/"_s},
+        {u"check-update"_s, u"--proxy"_s, u"127.0.0.1:1"_s, u"--no-proxy"_s},
+        {u"check-update"_s, u"--no-proxy"_s, u"--no-proxy"_s},
+    };
+    for (const QStringList &args : given) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(u"дважды"_s)) << run.err.toStdString();
+    }
+
+    // Files whose names look like options, after "--".
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(file, dir.filePath(u"--json"_s)));
+    const CliRun text
+        = runProgram(QStringLiteral(TOKO_CLI_PATH), {u"budget"_s, u"--"_s, u"--json"_s}, u"ru_RU.UTF-8"_s, dir.path());
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.startsWith(u"Выбранные приборы:"_s)) << "a text listing, not JSON";
+    const CliRun copied = runProgram(
+        QStringLiteral(TOKO_CLI_PATH), {u"resave"_s, u"--"_s, u"--json"_s, u"--help"_s}, u"ru_RU.UTF-8"_s, dir.path());
+    EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_EQ(readAll(dir.filePath(u"--help"_s)), readAll(file));
+    // After "--" a "--help" is a file, so the usage is not printed.
+    const CliRun noHelp = runCli({u"budget"_s, u"--"_s, file, u"--help"_s});
+    EXPECT_EQ(noHelp.exitCode, 2);
+    EXPECT_TRUE(noHelp.out.isEmpty());
+}
+
+TEST(Cli, ControlCharactersNeverReachTheTerminal)
+{
+    const QString hostile = QStringLiteral("A\x1B[2J\rB") + QChar(0x9B) + u"31mC"_s + QChar(0x202E) + u"D\tE\nF"_s
+        + QChar(0xD800) + u"\\G"_s;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"hostile.cnfg"_s);
+    ASSERT_EQ(
+        saveProjectFile(file, samples::userDeviceProject(12, 50, 150, hostile), VersionTag), ProjectFileStatus::Ok);
+
+    const CliRun text = runCli({u"budget"_s, file});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    for (const QChar raw : {QChar(0x1B), QChar(u'\r'), QChar(0x9B), QChar(0x202E)})
+        EXPECT_FALSE(text.out.contains(raw)) << std::hex << static_cast<int>(raw.unicode());
+    EXPECT_TRUE(text.out.contains(u"A\\x1B[2J\\x0DB\\u009B31mC\\u202ED\\x09E\\x0AF\\uD800\\G"_s))
+        << text.out.toStdString();
+
+    // JSON carries the name unit for unit, each control as an escape.
+    const CliRun json = runCli({u"budget"_s, file, u"--json"_s});
+    EXPECT_EQ(json.exitCode, 0);
+    for (const QChar raw : {QChar(0x1B), QChar(u'\r'), QChar(0x9B), QChar(0x202E)})
+        EXPECT_FALSE(json.out.contains(raw)) << std::hex << static_cast<int>(raw.unicode());
+    const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).object()[u"rows"_s].toArray();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last().toObject()[u"displayName"_s].toString(), hostile);
+
+    // An argument echoed in a usage error is escaped too.
+    const CliRun unknown = runCli({u"budget"_s, file, u"--\x1B]0;title\x07"_s});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_FALSE(unknown.err.contains(QChar(0x1B)));
+    EXPECT_TRUE(unknown.err.contains(u"--\\x1B]0;title\\x07"_s)) << unknown.err.toStdString();
+}
+
+TEST(Cli, OutputThatIsLostIsNoSuccess)
+{
+    const QString file = sample("worked-12v.cnfg");
+    const QStringList given[] = {
+        {u"--help"_s},
+        {u"--version"_s},
+        {u"budget"_s, file},
+        {u"budget"_s, file, u"--json"_s},
+        {u"budget"_s, u"--help"_s},
+    };
+    for (const QStringList &args : given) {
+        const CliRun run = runProgram(QStringLiteral(TOKO_CLI_PATH), args, u"ru_RU.UTF-8"_s, {}, u"/dev/full"_s);
+        EXPECT_EQ(run.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(u"стандартный вывод"_s)) << run.err.toStdString();
+    }
+}
+
+TEST(Cli, FileNamesKeepTheirBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(sample("worked-12v.cnfg"), dir.filePath(u"in.cnfg"_s)));
+    // The shell hands the program the byte 0xFF as it is; QProcess could not.
+    const QString script = QStringLiteral(
+        "name=$(printf 'o\\377.cnfg') && \"$0\" resave in.cnfg \"$name\" && \"$0\" budget \"$name\" >/dev/null"
+        " && \"$0\" resave \"$name\" \"$(printf 'x\\377\\376.cnfg')\"");
+    const CliRun run
+        = runProgram(u"/bin/sh"_s, {u"-c"_s, script, QStringLiteral(TOKO_CLI_PATH)}, u"ru_RU.UTF-8"_s, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    struct stat info { };
+    EXPECT_EQ(::stat((folder + "/o\xFF.cnfg").constData(), &info), 0) << "written under the bytes given";
+    EXPECT_EQ(::stat((folder + "/x\xFF\xFE.cnfg").constData(), &info), 0);
+    EXPECT_NE(::stat((folder + "/o\xEF\xBF\xBD.cnfg").constData(), &info), 0) << "not under a replacement character";
+    // Qt cannot remove what it cannot name.
+    ::unlink((folder + "/o\xFF.cnfg").constData());
+    ::unlink((folder + "/x\xFF\xFE.cnfg").constData());
+}
+
+TEST(Cli, AReportIsNotWrittenOverItsProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(u"project.cnfg"_s);
+    ASSERT_TRUE(QFile::copy(sample("worked-24v.cnfg"), project));
+    const QByteArray before = readAll(project);
+    ASSERT_TRUE(QFile::link(project, dir.filePath(u"link.xlsx"_s)));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(project).constData(), QFile::encodeName(dir.filePath(u"hard.xlsx"_s)).constData()), 0);
+    for (const char *out : {"project.cnfg", "link.xlsx", "hard.xlsx"}) {
+        const CliRun run = runCli({u"report"_s, project, dir.filePath(QString::fromLatin1(out))});
+        EXPECT_EQ(run.exitCode, 2) << out;
+        EXPECT_TRUE(run.err.contains(u"поверх файла проекта"_s)) << run.err.toStdString();
+        EXPECT_EQ(readAll(project), before) << out;
+    }
+    const CliRun beside = runCli({u"report"_s, project, dir.filePath(u"report.xlsx"_s)});
+    EXPECT_EQ(beside.exitCode, 0) << beside.err.toStdString();
 }

@@ -3,6 +3,7 @@
 
 #include "SheetReadBack.h"
 #include "common/QtPrinters.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace toko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -148,4 +150,90 @@ TEST(ReportSave, FormattingAppliesToEmptyCellsAndBlackIsKept)
         EXPECT_EQ(read->at(2, column).fill, QStringLiteral("EAEAEA")) << column;
     EXPECT_TRUE(read->at(2, 4).fill.isEmpty());
     EXPECT_EQ(read->formulas, 0);
+}
+
+TEST(ReportSave, EveryTextReadsBackAsCloseAsTheFormatAllows)
+{
+    const QChar replacement = QChar::ReplacementCharacter;
+    const QString battery = QString::fromUcs4(U"\U0001F50B");
+    const struct {
+        const char *what;
+        QString typed;
+        QString read;
+    } cases[] = {
+        {"U+FFFE", u"A\uFFFEB"_qs, QStringLiteral("A") + replacement + u"B"_qs},
+        {"U+FFFF", u"A\uFFFF"_qs, QStringLiteral("A") + replacement},
+        {"lone high surrogate", QStringLiteral("A") + QChar(0xD800) + u"B"_qs,
+            QStringLiteral("A") + replacement + u"B"_qs},
+        {"lone low surrogate", QStringLiteral("A") + QChar(0xDC00), QStringLiteral("A") + replacement},
+        {"reversed pair", QString(QChar(0xDC00)) + QChar(0xD800), QString(2, replacement)},
+        {"NUL", QString::fromUtf16(u"AB\0CD", 5), QStringLiteral("AB") + replacement + u"CD"_qs},
+        {"pair outside the BMP", battery + u" Б"_qs, battery + u" Б"_qs},
+        {"escape", u"A\u001B[31mB"_qs, u"A\u001B[31mB"_qs},
+        {"carriage return", u"A\r\nB"_qs, u"A\r\nB"_qs},
+        {"bell and unit separator", u"\u0007\u001F"_qs, u"\u0007\u001F"_qs},
+        {"tab and line feed", u"A\tB\nC"_qs, u"A\tB\nC"_qs},
+        {"C1 control", u"A\u009BB"_qs, u"A\u009BB"_qs},
+        {"literal escape", u"_x0041_"_qs, u"_x0041_"_qs},
+        {"literal escape, lower case", u"a_x00e9_b"_qs, u"a_x00e9_b"_qs},
+        {"escape of an escape", u"_x005F_x0041_"_qs, u"_x005F_x0041_"_qs},
+        {"almost an escape", u"_x004_ _xZZZZ_ x0041_"_qs, u"_x004_ _xZZZZ_ x0041_"_qs},
+        {"XML markup", u"<a>&amp;\"'</a>"_qs, u"<a>&amp;\"'</a>"_qs},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("odd.xlsx"));
+    XlsxSheet sheet;
+    // Numbered, so that no two texts share one string of the file.
+    int row = 1;
+    for (const auto &c : cases) {
+        sheet.setText(row, 1, QString::number(row) + u':' + c.typed);
+        ++row;
+    }
+    ASSERT_TRUE(sheet.save(path));
+    const auto read = readBack(path);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->malformed.isEmpty());
+    // As a spreadsheet program reads the strings, each "_xHHHH_" decoded.
+    ASSERT_EQ(read->sharedStrings.size(), std::ssize(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(read->sharedStrings[static_cast<qsizetype>(i)], QString::number(i + 1) + u':' + cases[i].read)
+            << cases[i].what;
+}
+
+TEST(ReportSave, SavedTheWayProjectsAre)
+{
+    QTemporaryDir dir;
+    // Over a chain of two links the real file gets the report, and both links stay links.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/report.xlsx"));
+    ASSERT_TRUE(write(real, "earlier"));
+    ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("middle.xlsx"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("middle.xlsx")), dir.filePath(QStringLiteral("first.xlsx"))));
+    EXPECT_TRUE(exportEmpty(dir.filePath(QStringLiteral("first.xlsx"))).saved);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("first.xlsx"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("middle.xlsx"))).isSymLink());
+    EXPECT_TRUE(readBack(real).has_value());
+
+    // A new report follows the umask.
+    const mode_t saved = ::umask(077);
+    const bool privateSaved = exportEmpty(dir.filePath(QStringLiteral("private.xlsx"))).saved;
+    ::umask(saved);
+    EXPECT_TRUE(privateSaved);
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("private.xlsx"))).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // The longest name a folder may hold.
+    const QString longest = dir.filePath(QString(250, u'r') + QStringLiteral(".xlsx"));
+    EXPECT_TRUE(exportEmpty(longest).saved);
+    EXPECT_TRUE(readBack(longest).has_value());
+
+    // A report another program holds with a record lock stays as it is.
+    const QString locked = dir.filePath(QStringLiteral("open-elsewhere.xlsx"));
+    ASSERT_TRUE(write(locked, "in use"));
+    {
+        const toko::test_files::ForeignRecordLock lock(locked, F_WRLCK);
+        EXPECT_FALSE(exportEmpty(locked).saved);
+    }
+    EXPECT_EQ(contents(locked), QByteArray("in use"));
 }

@@ -41,6 +41,12 @@ std::optional<ReadSheet> readBack(const QString &path)
     }
     const QJsonObject root = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
     ReadSheet sheet;
+    for (const QJsonValue &part : root[QStringLiteral("malformed")].toArray())
+        sheet.malformed << part.toString();
+    if (!sheet.malformed.isEmpty())
+        ADD_FAILURE() << path.toStdString() << " is not well-formed: " << sheet.malformed.join(u'\n').toStdString();
+    for (const QJsonValue &text : root[QStringLiteral("sharedStrings")].toArray())
+        sheet.sharedStrings << text.toString();
     for (const QJsonValue &name : root[QStringLiteral("sheets")].toArray())
         sheet.sheetNames << name.toString();
     sheet.documentTitle = root[QStringLiteral("title")].toString();

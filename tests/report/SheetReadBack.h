@@ -31,6 +31,8 @@ struct ReadSheet {
     double rightMargin = 0;
     QMap<QString, double> widths; // by column letter, only those set
     int formulas = 0;
+    QStringList sharedStrings; // in the file's order, "_xHHHH_" decoded as the format defines
+    QStringList malformed; // XML parts a strict parser refuses, with the reason; then nothing else is read
     std::map<std::pair<int, int>, ReadCell> cells; // (row, column), 1-based
 
     // The cell, or a blank unformatted one.
@@ -42,4 +44,5 @@ struct ReadSheet {
 };
 
 // Reads the file; a failure to run the reader is reported through GoogleTest and gives nullopt.
+// Every XML part must be well-formed to a strict parser; any that is not is a test failure.
 std::optional<ReadSheet> readBack(const QString &path);

@@ -5,7 +5,9 @@ Usage: read_xlsx.py FILE.xlsx
 import json
 import re
 import sys
+import xml.parsers.expat
 import zipfile
+from xml.etree import ElementTree
 
 import openpyxl
 
@@ -16,7 +18,44 @@ def rgb(colour):
     return colour.rgb[-6:].upper()
 
 
+def malformed_parts(path):
+    """The XML parts of the archive that a strict XML parser refuses."""
+    bad = []
+    with zipfile.ZipFile(path) as archive:
+        for name in archive.namelist():
+            if not (name.endswith(".xml") or name.endswith(".rels")):
+                continue
+            parser = xml.parsers.expat.ParserCreate()
+            try:
+                parser.Parse(archive.read(name), True)
+            except xml.parsers.expat.ExpatError as error:
+                bad.append(name + ": " + str(error))
+    return bad
+
+
+def shared_strings(path):
+    """The shared strings as the format defines them: each "_xHHHH_" stands for that UTF-16 code
+    unit (openpyxl decodes only "_x005F_")."""
+    ns = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    with zipfile.ZipFile(path) as archive:
+        if "xl/sharedStrings.xml" not in archive.namelist():
+            return []
+        root = ElementTree.fromstring(archive.read("xl/sharedStrings.xml"))
+    texts = []
+    for item in root.iter(ns + "si"):
+        raw = "".join(t.text or "" for t in item.iter(ns + "t"))
+        units = re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), raw)
+        # Escaped surrogate halves pair up as UTF-16 does.
+        texts.append(units.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace"))
+    return texts
+
+
 def main(path):
+    bad = malformed_parts(path)
+    if bad:
+        # openpyxl may not even open such a file: report what is wrong and nothing else.
+        json.dump({"malformed": bad}, sys.stdout)
+        return
     book = openpyxl.load_workbook(path)
     sheet = book.worksheets[0]
     cells = []
@@ -50,6 +89,8 @@ def main(path):
         "rightMargin": sheet.page_margins.right,
         "widths": {key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth},
         "formulas": len(re.findall(r"<f[ >]", xml)),
+        "malformed": [],
+        "sharedStrings": shared_strings(path),
         "cells": cells,
     }, sys.stdout, ensure_ascii=False)
 

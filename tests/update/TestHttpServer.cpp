@@ -67,6 +67,10 @@ void TestHttpServer::onData(QTcpSocket *socket)
     requests.append(request);
     if (answer.silent)
         return;
+    if (answer.respond) {
+        answer.respond(socket);
+        return;
+    }
 
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
     reply += "Content-Type: text/xml\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n";

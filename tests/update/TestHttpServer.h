@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QTcpServer>
+#include <functional>
 
 class QTcpSocket;
 
@@ -28,6 +29,7 @@ struct CannedAnswer {
     QList<QPair<QByteArray, QByteArray>> headers;
     bool silent = false; // read the request and never answer
     int delayMs = 0; // answer this much later
+    std::function<void(QTcpSocket *)> respond; // when set, answers in its own way instead
 };
 
 class TestHttpServer : public QTcpServer {

@@ -173,3 +173,65 @@ TEST(ReadUpdateAnswer, ResolvesNoExternalEntity)
     EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::AnswerUnreadable);
     EXPECT_NE(answer.productName, QStringLiteral("Токобаланс ZEZ Калвер"));
 }
+
+TEST(ReadUpdateAnswer, MarkupThatWouldSlowTheReaderIsRefused)
+{
+    const QByteArray good = answerDocument(currentVersion("1.7"));
+    const auto withAttributes = [&](int count) {
+        QByteArray attributes;
+        for (int i = 0; i < count; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QByteArray body = good;
+        return body.replace("<product>", "<product" + attributes + ">");
+    };
+    const QByteArray prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray withoutProlog = good.mid(prolog.size());
+    const struct {
+        const char *what;
+        QByteArray body;
+        UpdateCheckResult expected;
+    } cases[] = {
+        {"64 attributes", withAttributes(MaxAnswerAttributes), UpdateCheckResult::UpdateAvailable},
+        {"65 attributes", withAttributes(MaxAnswerAttributes + 1), UpdateCheckResult::AnswerUnreadable},
+        // Quoted "=" and ">" are no attributes and end no tag; markup in comments and CDATA is text.
+        {"quoted = and >",
+            QByteArray(good).replace("<product>", "<product a=\"" + QByteArray(100, '=') + ">\" b='>=='>"),
+            UpdateCheckResult::UpdateAvailable},
+        {"tags inside a comment", QByteArray(good).replace("<product>", "<product><!-- <x a=1 b=2> -->"),
+            UpdateCheckResult::UpdateAvailable},
+        {"tags inside CDATA",
+            QByteArray(good).replace("<descr>Исправления", "<descr><![CDATA[<x " + QByteArray(300, '=') + ">]]>"),
+            UpdateCheckResult::UpdateAvailable},
+        {"nested 64 deep",
+            QByteArray(good).replace("<descr>",
+                "<descr>" + QByteArray("<n>").repeated(MaxAnswerDepth - 3)
+                    + QByteArray("</n>").repeated(MaxAnswerDepth - 3)),
+            UpdateCheckResult::UpdateAvailable},
+        {"nested 65 deep",
+            QByteArray(good).replace("<descr>",
+                "<descr>" + QByteArray("<n>").repeated(MaxAnswerDepth - 2)
+                    + QByteArray("</n>").repeated(MaxAnswerDepth - 2)),
+            UpdateCheckResult::AnswerUnreadable},
+        {"empty elements do not nest",
+            QByteArray(good).replace("<descr>", "<descr>" + QByteArray("<e/>").repeated(500)),
+            UpdateCheckResult::UpdateAvailable},
+        {"document type without declarations", prolog + "<!DOCTYPE products SYSTEM \"a[b].dtd\">\n" + withoutProlog,
+            UpdateCheckResult::UpdateAvailable},
+        {"document type with an attribute list",
+            prolog + "<!DOCTYPE products [ <!ATTLIST product a CDATA \"x\"> ]>\n" + withoutProlog,
+            UpdateCheckResult::AnswerUnreadable},
+    };
+    for (const auto &c : cases) {
+        UpdateAnswer answer;
+        EXPECT_EQ(ReadUpdateAnswer(c.body, Own, answer), c.expected) << c.what;
+    }
+}
+
+TEST(ReadUpdateAnswer, ThePassedDeadlineEndsTheReading)
+{
+    UpdateAnswer answer;
+    EXPECT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.7")), Own, answer, QDeadlineTimer(0)),
+        UpdateCheckResult::AnswerUnreadable);
+    EXPECT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.7")), Own, answer, QDeadlineTimer(60000)),
+        UpdateCheckResult::UpdateAvailable);
+}

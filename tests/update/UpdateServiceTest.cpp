@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -184,7 +185,7 @@ TEST_F(UpdateServiceThroughProxy, RedirectsAndCookiesAreNotFollowed)
         {"Set-Cookie", "session=1; Path=/"}};
     UpdateAnswer answer;
     EXPECT_EQ(exchange(answer), UpdateCheckResult::AccessFailed);
-    service.answer = {200, answerDocument({}), {{"Set-Cookie", "session=1; Path=/"}}, false, 0};
+    service.answer = {200, answerDocument({}), {{"Set-Cookie", "session=1; Path=/"}}, false, 0, {}};
     EXPECT_EQ(exchange(answer), UpdateCheckResult::UpToDate);
     EXPECT_EQ(exchange(answer), UpdateCheckResult::UpToDate);
     ASSERT_EQ(service.requests.size(), 3);
@@ -209,14 +210,14 @@ TEST_F(UpdateServiceThroughProxy, AccessFailures)
     // The proxy is not there.
     UpdateServiceSettings noProxy = settings();
     noProxy.proxyPort = freeLoopbackPort();
-    service.answer = {200, answerDocument({}), {}, false, 0};
+    service.answer = {200, answerDocument({}), {}, false, 0, {}};
     EXPECT_EQ(QueryUpdateService(request(), answer, Own, noProxy), UpdateCheckResult::AccessFailed);
     EXPECT_EQ(service.requests.size(), 1) << "only the silent exchange reached the service";
 
     // A proxy that refuses us.
     UpdateServiceSettings wrongProxy = settings();
     wrongProxy.proxyPort = service.serverPort(); // the service itself, answering 407
-    service.answer = {407, "", {{"Proxy-Authenticate", "Basic realm=\"veltan\""}}, false, 0};
+    service.answer = {407, "", {{"Proxy-Authenticate", "Basic realm=\"veltan\""}}, false, 0, {}};
     EXPECT_EQ(QueryUpdateService(request(), answer, Own, wrongProxy), UpdateCheckResult::AccessFailed);
 }
 
@@ -293,6 +294,108 @@ TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
     EXPECT_EQ(service.requests.front().count("Proxy-Authorization"), 0);
 }
 
+// Services that attack the client, reached directly: the hostile bytes come from the service itself.
+class HostileService : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(service.start()); }
+
+    UpdateCheckResult exchange(std::chrono::milliseconds timeout = 20s)
+    {
+        UpdateServiceSettings s;
+        s.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort());
+        s.proxyHost.clear();
+        s.timeout = timeout;
+        UpdateAnswer answer;
+        return QueryUpdateService(request(), answer, Own, s);
+    }
+
+    // Sends head, then keeps the socket fed from more() for as long as the client reads.
+    void flood(const QByteArray &head, std::function<QByteArray()> more)
+    {
+        service.answer.respond = [this, head, more](QTcpSocket *socket) {
+            socket->write(head);
+            const auto refill = [this, socket, more] {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
+                    const QByteArray piece = more();
+                    floodSent += piece.size();
+                    socket->write(piece);
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+            refill();
+        };
+    }
+
+    TestHttpServer service;
+    qint64 floodSent = 0;
+};
+
+TEST_F(HostileService, EndlessAnswersStopAtTheLimit)
+{
+    const QByteArray piece = QByteArray(64 * 1024, 'x');
+    const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    const struct {
+        const char *what;
+        QByteArray head;
+        QByteArray repeated;
+    } cases[] = {
+        {"chunks without end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", chunk},
+        {"one chunk of a terabyte", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFF\r\n", piece},
+        {"no length, no end", "HTTP/1.1 200 OK\r\n\r\n", piece},
+        {"a length it never reaches", "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n", piece},
+    };
+    for (const auto &c : cases) {
+        floodSent = 0;
+        flood(c.head, [&] { return c.repeated; });
+        EXPECT_EQ(exchange(), UpdateCheckResult::AnswerUnreadable) << c.what;
+        // What left the service is what the client took plus what the connection holds.
+        EXPECT_LT(floodSent, 32 << 20) << c.what;
+    }
+}
+
+TEST_F(HostileService, ACloseWithoutAnAnswerIsNotSentAgain)
+{
+    const struct {
+        const char *what;
+        QByteArray sent; // before the close
+    } cases[] = {
+        {"nothing", ""},
+        {"half a status line", "HTTP/1.1 2"},
+        {"a head without body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        service.requests.clear();
+        service.answer.respond = [sent = c.sent](QTcpSocket *socket) {
+            socket->write(sent);
+            socket->disconnectFromHost();
+        };
+        EXPECT_EQ(exchange(), UpdateCheckResult::AccessFailed) << c.what;
+        EXPECT_EQ(service.requests.size(), 1) << c.what << ": one click, one exchange";
+    }
+}
+
+TEST_F(HostileService, TheDeadlineEndsASlowAnswer)
+{
+    // A byte now and then, never enough to finish or to reach the limit.
+    service.answer.respond = [](QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        auto *drip = new QTimer(socket);
+        QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("1\r\nx\r\n"); });
+        drip->start(20);
+    };
+    EXPECT_EQ(exchange(500ms), UpdateCheckResult::AccessFailed);
+}
+
+TEST_F(HostileService, AnswerWithAHundredThousandAttributes)
+{
+    QByteArray attributes;
+    for (int i = 0; attributes.size() < 1000000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    service.answer.body = answerDocument(currentVersion("1.7")).replace("<product>", "<product" + attributes + ">");
+    ASSERT_LE(service.answer.body.size(), MaxUpdateAnswerSize);
+    EXPECT_EQ(exchange(), UpdateCheckResult::AnswerUnreadable);
+}
+
 #ifdef TOKO_CLI_PATH
 namespace {
 
@@ -357,6 +460,21 @@ TEST_F(UpdateServiceThroughProxy, CommandLineCheck)
     // The program sent the version it carries.
     ASSERT_EQ(service.requests.size(), 4);
     EXPECT_TRUE(service.requests.front().body.contains(R"(ver="1.6.1.55")"));
+}
+TEST_F(HostileService, CommandLineShowsTheServiceTextsWithoutObeyingThem)
+{
+    AnswerFields f = currentVersion("1.7");
+    // XML holds no ESC, but a carriage return as a reference, C1 controls (U+009B starts a
+    // control sequence on many terminals) and bidirectional overrides it does.
+    f.description = "Fix&#13;done\xC2\x9B"
+                    "31m\xE2\x80\xAE\nsecond line";
+    service.answer.body = answerDocument(f);
+    const CliRun run = runCli(
+        {u"--no-proxy"_s, u"--url"_s, QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort())});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 5);
+    EXPECT_EQ(run.lines[4], u"Fix\\x0Ddone\\u009B31m\\u202E"_s);
+    EXPECT_EQ(run.lines[5], u"second line"_s) << "a line break of the text stays one";
 }
 #endif
 

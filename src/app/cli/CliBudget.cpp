@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 #include "CliJson.h"
 #include "CliProjectRun.h"
+#include "CliText.h"
 
 #include "calc/Calc.h"
 
@@ -25,9 +26,10 @@ void printText(CliContext &context, const Workspace &ws)
     if (!project.title.isEmpty())
         out << "Проект: " << project.title << '\n';
     out << "Выбранные приборы:\n";
+    // A name comes from the file: it is shown as one field, never obeyed by the terminal.
     for (const SelectedDevice &row : project.selection.rows)
-        out << "  " << row.catalogueIndex << '\t' << row.displayName << '\t' << row.quantity << '\t' << row.unitStandby
-            << '\t' << row.unitAlarm << '\n';
+        out << "  " << row.catalogueIndex << '\t' << terminalText(row.displayName) << '\t' << row.quantity << '\t'
+            << row.unitStandby << '\t' << row.unitAlarm << '\n';
     out << "Рассчитанные параметры:\n";
     for (int r = 0; r < ResultRowCount; ++r) {
         const ResultRowTexts &cells = ws.display.results[static_cast<std::size_t>(r)];

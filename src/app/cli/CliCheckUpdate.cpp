@@ -1,6 +1,7 @@
 // check-update: one exchange with the update service, as the window's tool-bar button makes it.
 
 #include "CliCommands.h"
+#include "CliText.h"
 
 #include "update/UpdateOutcome.h"
 #include "update/UpdateRequest.h"
@@ -37,16 +38,27 @@ bool parseProxy(const QString &text, QString &host, quint16 &port)
 int runCheckUpdate(const QStringList &args, CliContext &context)
 {
     UpdateServiceSettings settings;
+    bool urlGiven = false;
     bool proxyGiven = false;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
-        if (arg == QLatin1String("--url") && i + 1 < args.size()) {
+        const bool isUrl = arg == QLatin1String("--url");
+        const bool isProxy = arg == QLatin1String("--proxy") || arg == QLatin1String("--no-proxy");
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && ((isUrl && urlGiven) || (isProxy && proxyGiven))) {
+            // Given twice, or a proxy and none at once: which was meant is anybody's guess.
+            return usageError(context, CommandName,
+                QStringLiteral("параметр %1 указан дважды").arg(isUrl ? arg : QStringLiteral("--proxy/--no-proxy")));
+        } else if (!optionsEnded && isUrl && i + 1 < args.size()) {
             settings.serviceUrl = args[++i];
-        } else if (arg == QLatin1String("--proxy") && i + 1 < args.size() && !proxyGiven) {
+            urlGiven = true;
+        } else if (!optionsEnded && arg == QLatin1String("--proxy") && i + 1 < args.size()) {
             if (!parseProxy(args[++i], settings.proxyHost, settings.proxyPort))
                 return usageError(context, CommandName, QStringLiteral("неверный прокси-сервер: ") + args[i]);
             proxyGiven = true;
-        } else if (arg == QLatin1String("--no-proxy") && !proxyGiven) {
+        } else if (!optionsEnded && arg == QLatin1String("--no-proxy")) {
             settings.proxyHost.clear();
             proxyGiven = true;
         } else {
@@ -57,8 +69,10 @@ int runCheckUpdate(const QStringList &args, CliContext &context)
     UpdateAnswer answer;
     const UpdateCheckResult result = QueryUpdateService(
         BuildVersionRequest(context.version, QDateTime::currentDateTime()), answer, context.version, settings);
+    // The service's texts are shown, never obeyed: no control sequence reaches the terminal.
     context.out << UpdateCheckResultName(result) << '\n'
-                << UpdateCheckMessage(result, answer, settings.serviceUrl).text << '\n';
+                << terminalText(UpdateCheckMessage(result, answer, settings.serviceUrl).text, TextLayout::Lines)
+                << '\n';
     const bool answered = result == UpdateCheckResult::UpToDate || result == UpdateCheckResult::UpdateAvailable;
     return answered ? ExitOk : ExitRefused;
 }

@@ -21,7 +21,7 @@ struct CliContext {
     QTextStream &out;
     QTextStream &err;
     VersionNumber version; // the program's own product version
-    double versionTag;     // of project files
+    double versionTag; // of project files
     QChar decimalSeparator;
 };
 

@@ -65,9 +65,11 @@ void JsonWriter::value(QStringView text)
         if (unit == u'"' || unit == u'\\') {
             m_text += QLatin1Char('\\');
             m_text += c;
-        } else if (unit < 0x20 || c.isSurrogate()) {
-            // Control characters, and surrogates that may stand alone in a name, as escapes,
-            // so the text reads back unit for unit.
+        } else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || c.isSurrogate()
+            || (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069)) {
+            // Control characters (C1 too, which terminals obey), bidirectional controls, and
+            // surrogates that may stand alone in a name, as escapes, so the text reads back
+            // unit for unit and nothing reaches a terminal raw.
             m_text += QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
         } else {
             m_text += c;

@@ -18,6 +18,12 @@ const NumberOption Options[] = {
     {QLatin1String("--choose"), 0, SupplyListRowCount - 1, &ProjectRunRequest::choice},
 };
 
+// An option given twice: which of the two was meant is anybody's guess.
+QString twice(const QString &option)
+{
+    return QStringLiteral("параметр %1 указан дважды").arg(option);
+}
+
 QString missingFiles(const QStringList &fileRoles)
 {
     if (fileRoles.size() == 1)
@@ -30,13 +36,20 @@ QString missingFiles(const QStringList &fileRoles)
 std::optional<QString> parseProjectRun(
     const QStringList &args, const QStringList &fileRoles, bool acceptJson, ProjectRunRequest &request)
 {
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
-        if (acceptJson && arg == QLatin1String("--json")) {
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true; // what follows are file names, also when they start with "--"
+            continue;
+        }
+        if (!optionsEnded && acceptJson && arg == QLatin1String("--json")) {
+            if (request.json)
+                return twice(arg);
             request.json = true;
             continue;
         }
-        if (!arg.startsWith(QLatin1String("--"))) {
+        if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
             if (request.files.size() == fileRoles.size())
                 return QStringLiteral("лишний аргумент \"%1\"").arg(arg);
             request.files << arg;
@@ -48,6 +61,8 @@ std::optional<QString> parseProjectRun(
                 option = &known;
         if (!option)
             return QStringLiteral("неизвестный параметр \"%1\"").arg(arg);
+        if (request.*(option->target))
+            return twice(QString(option->name));
         QString text;
         if (arg.size() > option->name.size())
             text = arg.mid(option->name.size() + 1);

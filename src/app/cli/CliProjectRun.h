@@ -21,8 +21,8 @@ struct ProjectRunRequest {
 
 // Reads exactly the named files and the options --service-life, --temperature, --choose (as
 // "--name N" or "--name=N"), and --json where accepted; on a usage error returns its text.
-std::optional<QString> parseProjectRun(const QStringList &args, const QStringList &fileRoles, bool acceptJson,
-                                       ProjectRunRequest &request);
+std::optional<QString> parseProjectRun(
+    const QStringList &args, const QStringList &fileRoles, bool acceptJson, ProjectRunRequest &request);
 
 // Opens the project, sets the conditions given as options over those the file carries (as the
 // conditions dialog's "Принять" would), runs the full calculation and picks the chosen row.

@@ -4,6 +4,7 @@
 #include "CliCommands.h"
 #include "CliProjectRun.h"
 
+#include "project/FileAccess.h"
 #include "report/ReportExport.h"
 
 #include <QDateTime>
@@ -21,6 +22,9 @@ int runReport(const QStringList &args, CliContext &context)
     const QStringList roles{QStringLiteral("проект"), QStringLiteral("отчёт")};
     if (const std::optional<QString> error = parseProjectRun(args, roles, false, request))
         return usageError(context, Command, *error);
+    // The spreadsheet would replace the project it was made from.
+    if (isSameFile(request.files[0], request.files[1]))
+        return usageError(context, Command, QStringLiteral("отчёт нельзя записать поверх файла проекта"));
     Workspace ws;
     if (const int status = openAndCalculate(request, context, ws); status != ExitOk)
         return status;

@@ -10,18 +10,25 @@ namespace toko::cli {
 int runResave(const QStringList &args, CliContext &context)
 {
     const QString command = QStringLiteral("resave");
-    for (const QString &arg : args)
-        if (arg.startsWith(QLatin1String("--")))
+    QStringList files;
+    bool optionsEnded = false;
+    for (const QString &arg : args) {
+        if (!optionsEnded && arg == QLatin1String("--"))
+            optionsEnded = true; // what follows are file names, also when they start with "--"
+        else if (!optionsEnded && arg.startsWith(QLatin1String("--")))
             return usageError(context, command, QStringLiteral("неизвестный параметр \"%1\"").arg(arg));
-    if (args.size() != 2)
+        else
+            files << arg;
+    }
+    if (files.size() != 2)
         return usageError(context, command, QStringLiteral("нужны два файла: исходный и новый"));
 
     Workspace ws;
     ws.project.decimalSeparator = context.decimalSeparator;
-    const ProjectFileStatus opened = openProjectFile(args[0], context.versionTag, ws);
+    const ProjectFileStatus opened = openProjectFile(files[0], context.versionTag, ws);
     if (opened != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(opened));
-    const ProjectFileStatus saved = saveProjectFile(args[1], ws.project, context.versionTag);
+    const ProjectFileStatus saved = saveProjectFile(files[1], ws.project, context.versionTag);
     if (saved != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(saved));
     return ExitOk;

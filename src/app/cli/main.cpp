@@ -1,12 +1,16 @@
 // tokobalans-cli: the calculation core without the window, for scripts and tests.
 
 #include "CliCommands.h"
+#include "CliText.h"
 
 #include "model/NumberFormat.h"
+#include "project/FileAccess.h"
 #include "project/ProjectCodec.h"
 #include "update/ProductVersion.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
 
 namespace toko::cli {
 namespace {
@@ -22,10 +26,10 @@ constexpr CliCommand Commands[] = {
      runBudget},
     {"resave", "resave IN.cnfg OUT.cnfg", "открыть проект и сохранить его в другой файл", runResave},
     {"report", "report FILE.cnfg OUT.xlsx [--service-life N] [--temperature N] [--choose K]",
-     "открыть проект, выполнить полный расчёт, выбрать строку K списка источников питания и сохранить отчёт Excel",
-     runReport},
+        "открыть проект, выполнить полный расчёт, выбрать строку K списка источников питания и сохранить отчёт Excel",
+        runReport},
     {"check-update", "check-update [--url URL] [--proxy HOST:PORT | --no-proxy]",
-     "запросить у сервиса обновлений, есть ли новая версия программы", runCheckUpdate},
+        "запросить у сервиса обновлений, есть ли новая версия программы", runCheckUpdate},
 };
 
 const CliCommand *findCommand(QStringView name)
@@ -41,7 +45,8 @@ void printUsage(QTextStream &stream)
     stream << "Использование: " << ProgramName << " КОМАНДА [АРГУМЕНТЫ]\n"
            << "       " << ProgramName << " --help | --version\n\nКоманды:\n";
     for (const CliCommand &command : Commands)
-        stream << "  " << ProgramName << ' ' << command.usage << "\n      " << QString::fromUtf8(command.summary) << '\n';
+        stream << "  " << ProgramName << ' ' << command.usage << "\n      " << QString::fromUtf8(command.summary)
+               << '\n';
 }
 
 // Read from the executable, like the window's: the tag of the files it writes follows from it.
@@ -50,29 +55,35 @@ VersionNumber programVersion()
     return ReadProductVersion(QCoreApplication::applicationFilePath());
 }
 
-int run(CliContext &context, const QStringList &args)
+int run(CliContext &context, QStringList args)
 {
+    // "--" ends the options: what follows is the command and its arguments as they stand.
+    const bool optionsEnded = !args.isEmpty() && args.first() == QLatin1String("--");
+    if (optionsEnded)
+        args.removeFirst();
     if (args.isEmpty()) {
         printUsage(context.err);
         return ExitUsage;
     }
     const QString &first = args.first();
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+    if (!optionsEnded && (first == QLatin1String("--help") || first == QLatin1String("-h"))) {
         printUsage(context.out);
         return ExitOk;
     }
-    if (first == QLatin1String("--version")) {
+    if (!optionsEnded && first == QLatin1String("--version")) {
         context.out << FormatVersion(context.version) << '\n';
         return ExitOk;
     }
     const CliCommand *command = findCommand(first);
     if (!command) {
-        context.err << ProgramName << ": неизвестная команда \"" << first << "\"\n";
+        context.err << ProgramName << ": неизвестная команда \"" << terminalText(first) << "\"\n";
         printUsage(context.err);
         return ExitUsage;
     }
     const QStringList rest = args.mid(1);
-    if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+    const qsizetype optionsEnd = rest.indexOf(QLatin1String("--"));
+    const QStringList options = optionsEnd < 0 ? rest : rest.first(optionsEnd);
+    if (options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h"))) {
         context.out << "Использование: " << ProgramName << ' ' << command->usage << "\n    "
                     << QString::fromUtf8(command->summary) << '\n';
         return ExitOk;
@@ -84,7 +95,7 @@ int run(CliContext &context, const QStringList &args)
 
 int usageError(CliContext &context, const QString &commandName, const QString &text)
 {
-    context.err << ProgramName << ": " << text << '\n';
+    context.err << ProgramName << ": " << terminalText(text) << '\n';
     if (const CliCommand *command = findCommand(commandName))
         context.err << "Использование: " << ProgramName << ' ' << command->usage << '\n';
     return ExitUsage;
@@ -92,7 +103,7 @@ int usageError(CliContext &context, const QString &commandName, const QString &t
 
 int failure(CliContext &context, const QString &text)
 {
-    context.err << text << '\n';
+    context.err << terminalText(text) << '\n';
     return ExitRefused;
 }
 
@@ -108,8 +119,18 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const VersionNumber version = cli::programVersion();
     cli::CliContext context{out, err, version, projectVersionTag(version), systemDecimalSeparator()};
-    const int status = cli::run(context, QCoreApplication::arguments().mid(1));
+    // The arguments as the bytes given: a file name that is not UTF-8 names that very file.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << decodeFileName(QByteArray(argv[i]));
+    int status = cli::run(context, args);
+    // Output that did not arrive is no success: a full disk, a closed pipe, a bad descriptor.
     out.flush();
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << cli::ProgramName << ": не удалось записать результат в стандартный вывод\n";
+        if (status == cli::ExitOk)
+            status = cli::ExitRefused;
+    }
     err.flush();
     return status;
 }
