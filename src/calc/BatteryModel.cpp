@@ -27,18 +27,23 @@ float batteryFactorK(int serviceLifeIndex)
 
 double availabilityFactor(int temperatureIndex, double rate)
 {
+    return availabilityWorking(temperatureIndex, rate).factor;
+}
+
+AvailabilityWorking availabilityWorking(int temperatureIndex, double rate)
+{
     const auto &A = CapacityAvailability[static_cast<std::size_t>(temperatureIndex)];
     const auto &G = DischargeRateGrid;
     if (rate <= G[0])
-        return A[0];
+        return {rate, -1, A[0]};
     if (rate >= G[5])
-        return A[5];
+        return {rate, 5, A[5]};
     std::size_t i = 0;
     while (i < 4 && !(G[i] <= rate && rate < G[i + 1]))
         ++i;
     const double dA = A[i + 1] - A[i];
     const double dG = G[i + 1] - G[i];
-    return A[i] + (rate - G[i]) * dA / dG;
+    return {rate, static_cast<int>(i), A[i] + (rate - G[i]) * dA / dG};
 }
 
 } // namespace toko

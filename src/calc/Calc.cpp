@@ -88,29 +88,65 @@ BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
 
 double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
 {
-    const double K = c.batteryFactorK;
-    const double standbyRate = standbyCurrent / nominalCapacity;
-    const double alarmRate = alarmCurrent / nominalCapacity;
-    const double kS = K * availabilityFactor(c.temperatureIndex, standbyRate);
-    const double kA = K * availabilityFactor(c.temperatureIndex, alarmRate);
-    const double T = c.standbyHours + c.alarmHours;
-    const double wS = c.standbyHours / T;
-    const double wA = c.alarmHours / T;
-    return (wS * standbyCurrent + wA * alarmCurrent) * T / (kS * wS + kA * wA);
+    return requiredCapacityWorking(c, standbyCurrent, alarmCurrent, nominalCapacity).required;
 }
 
-CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
+CapacityWorking requiredCapacityWorking(
+    const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+{
+    CapacityWorking w;
+    w.standbyCurrent = standbyCurrent;
+    w.alarmCurrent = alarmCurrent;
+    w.nominalCapacity = nominalCapacity;
+    w.K = c.batteryFactorK;
+    const double standbyRate = standbyCurrent / nominalCapacity;
+    const double alarmRate = alarmCurrent / nominalCapacity;
+    w.standbyAvailability = availabilityWorking(c.temperatureIndex, standbyRate);
+    w.alarmAvailability = availabilityWorking(c.temperatureIndex, alarmRate);
+    w.kS = w.K * w.standbyAvailability.factor;
+    w.kA = w.K * w.alarmAvailability.factor;
+    w.T = c.standbyHours + c.alarmHours;
+    w.wS = c.standbyHours / w.T;
+    w.wA = c.alarmHours / w.T;
+    w.required = (w.wS * standbyCurrent + w.wA * alarmCurrent) * w.T / (w.kS * w.wS + w.kA * w.wA);
+    return w;
+}
+
+namespace {
+
+// The search of findStandardCapacity; trial sees every requiredCapacity it computes.
+template <typename Trial>
+CapacitySearch searchStandardCapacity(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, Trial trial)
 {
     CapacitySearch search;
     for (int p = 0; p < StandardCapacityCount; ++p) {
         const double capacity = StandardCapacities[static_cast<std::size_t>(p)];
-        search.lastRequired = requiredCapacity(conditions, standbyCurrent, alarmCurrent, capacity);
+        const CapacityWorking working = requiredCapacityWorking(conditions, standbyCurrent, alarmCurrent, capacity);
+        trial(working);
+        search.lastRequired = working.required;
         if (search.lastRequired <= capacity) {
             search.position = p;
             return search;
         }
     }
     return search;
+}
+
+} // namespace
+
+CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
+{
+    return searchStandardCapacity(conditions, standbyCurrent, alarmCurrent, [](const CapacityWorking &) {});
+}
+
+std::vector<CapacityWorking> standardCapacityTrials(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
+{
+    std::vector<CapacityWorking> trials;
+    searchStandardCapacity(
+        conditions, standbyCurrent, alarmCurrent, [&trials](const CapacityWorking &w) { trials.push_back(w); });
+    return trials;
 }
 
 void ClearResults(Workspace &workspace)
@@ -142,11 +178,13 @@ void CalculateBudget(Workspace &workspace, bool fullMode)
     result.standbyHours = standbyHoursAt(settings.standbyTimeIndex);
     result.alarmHours = alarmHoursAt(settings.alarmTimeIndex);
 
-    double standby = settings.extraLoadStandby * 0.001;
-    double alarm = settings.extraLoadAlarm * 0.001;
+    const CurrentPair extra = extraLoadCurrents(settings);
+    double standby = extra.standby;
+    double alarm = extra.alarm;
     for (const SelectedDevice &row : project.selection.rows) {
-        standby = standby + shownCurrent(row.unitStandby, project.decimalSeparator) * row.quantity;
-        alarm = alarm + shownCurrent(row.unitAlarm, project.decimalSeparator) * row.quantity;
+        const CurrentPair share = rowCurrents(row, project.decimalSeparator);
+        standby = standby + share.standby;
+        alarm = alarm + share.alarm;
     }
     result.standbyCurrent = standby;
     result.alarmCurrent = alarm;
@@ -204,16 +242,24 @@ void AssessSupplies(Workspace &workspace)
 
 void UpdateMinimumCapacity(Workspace &workspace, int listingPosition)
 {
+    if (const std::optional<CapacityWorking> working = listingCapacityWorking(workspace, listingPosition))
+        workspace.result.minBatteryCapacity = working->required;
+}
+
+std::optional<CapacityWorking> listingCapacityWorking(const Workspace &workspace, int listingPosition)
+{
+    if (listingPosition < 0 || listingPosition >= SupplyListRowCount)
+        return std::nullopt;
     const SupplyListRow &row = workspace.display.listing[static_cast<std::size_t>(listingPosition)];
     if (row.supplyIndex < 0)
-        return;
+        return std::nullopt;
     const PowerSupplyModel &supply = tableOf(workspace)[static_cast<std::size_t>(row.supplyIndex)];
     double capacity = supply.batteryCapacity;
     if (row.boxIndex >= 0)
         capacity = capacity + batteryBox(row.boxIndex).capacity;
-    workspace.result.minBatteryCapacity =
-        requiredCapacity(batteryConditionsOf(workspace.project.settings), workspace.result.standbyCurrent + supply.ownCurrent,
-                         workspace.result.alarmCurrent + supply.ownCurrent, capacity);
+    return requiredCapacityWorking(batteryConditionsOf(workspace.project.settings),
+        workspace.result.standbyCurrent + supply.ownCurrent, workspace.result.alarmCurrent + supply.ownCurrent,
+        capacity);
 }
 
 void ShowListingCaption(Workspace &workspace)
@@ -260,38 +306,60 @@ void ChooseSupply(Workspace &workspace, int k)
         return;
     const PowerSupplyModel &supply = tableOf(workspace)[static_cast<std::size_t>(chosen.supplyIndex)];
     BudgetResult &r = workspace.result;
-    const double U = r.voltage;
-    const double Ps = r.standbyPower;
-    const double Pa = r.alarmPower;
-
-    double mS = supply.idleMainsPower + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
-    double mA = supply.idleMainsPower + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
-    const double hS = 0.2 * Ps + 0.15 * mS + U * supply.ownCurrent;
-    const double hA = 0.2 * Pa + 0.15 * mA + U * supply.ownCurrent;
-    const double tS = Ps + hS;
-    const double tA = Pa + hA;
-    if (1.2 * tS > mS)
-        mS = 1.2 * tS;
-    if (1.2 * tA > mA)
-        mA = 1.2 * tA;
+    const SupplyFigures f = supplyFigures(supply, r);
     UpdateMinimumCapacity(workspace, k);
 
-    r.supplyHeatStandby = hS;
-    r.supplyHeatAlarm = hA;
-    r.totalHeatStandby = tS;
-    r.totalHeatAlarm = tA;
-    r.mainsPowerStandby = mS;
-    r.mainsPowerAlarm = mA;
+    r.supplyHeatStandby = f.heatStandby;
+    r.supplyHeatAlarm = f.heatAlarm;
+    r.totalHeatStandby = f.totalHeatStandby;
+    r.totalHeatAlarm = f.totalHeatAlarm;
+    r.mainsPowerStandby = f.mainsStandby;
+    r.mainsPowerAlarm = f.mainsAlarm;
 
     showMinimumCapacity(workspace);
-    showPair(workspace, SupplyHeatRow, hS, hA, WattSuffix);
-    showPair(workspace, TotalHeatRow, tS, tA, WattSuffix);
-    showPair(workspace, MainsPowerRow, mS, mA, VoltAmpereSuffix);
+    showPair(workspace, SupplyHeatRow, f.heatStandby, f.heatAlarm, WattSuffix);
+    showPair(workspace, TotalHeatRow, f.totalHeatStandby, f.totalHeatAlarm, WattSuffix);
+    showPair(workspace, MainsPowerRow, f.mainsStandby, f.mainsAlarm, VoltAmpereSuffix);
 
     for (auto &row : workspace.display.listing)
         row.choiceChecked = false;
     chosen.choiceChecked = true;
     workspace.display.chosenRow = k;
+}
+
+SupplyFigures supplyFigures(const PowerSupplyModel &supply, const BudgetResult &r)
+{
+    const double U = r.voltage;
+    const double Ps = r.standbyPower;
+    const double Pa = r.alarmPower;
+    SupplyFigures f;
+    // Mains power by the load fraction of the rated output, then the supply's heat from it.
+    f.mainsStandbyByLoad = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
+    f.mainsAlarmByLoad = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
+    f.heatStandby = 0.2 * Ps + 0.15 * f.mainsStandbyByLoad + U * supply.ownCurrent;
+    f.heatAlarm = 0.2 * Pa + 0.15 * f.mainsAlarmByLoad + U * supply.ownCurrent;
+    f.totalHeatStandby = Ps + f.heatStandby;
+    f.totalHeatAlarm = Pa + f.heatAlarm;
+    f.mainsStandby = f.mainsStandbyByLoad;
+    f.mainsAlarm = f.mainsAlarmByLoad;
+    if (1.2 * f.totalHeatStandby > f.mainsStandby)
+        f.mainsStandby = 1.2 * f.totalHeatStandby;
+    if (1.2 * f.totalHeatAlarm > f.mainsAlarm)
+        f.mainsAlarm = 1.2 * f.totalHeatAlarm;
+    return f;
+}
+
+CurrentPair rowCurrents(const SelectedDevice &row, QChar decimalSeparator)
+{
+    return {shownCurrent(row.unitStandby, decimalSeparator) * row.quantity,
+        shownCurrent(row.unitAlarm, decimalSeparator) * row.quantity};
+}
+
+CurrentPair extraLoadCurrents(const ProjectSettings &settings)
+{
+    return {settings.extraLoadStandby * 0.001, settings.extraLoadAlarm * 0.001};
 }
 
 int listedSupplyCount(const BudgetDisplay &display)
