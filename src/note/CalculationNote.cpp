@@ -188,7 +188,7 @@ void NoteWriter::detailRows(const SelectedDevice &row, NoteTable &table)
     auto detail = [&](const QString &text, const QString &quantity = {}) {
         NoteRow line;
         line.style = NoteRowStyle::Detail;
-        line.cells = {{}, plain(text), plain(quantity)};
+        line.cells = {{}, plain(text), plain(quantity), {}, {}, {}, {}};
         line.continues = row.displayName;
         table.rows.push_back(std::move(line));
     };
@@ -212,7 +212,7 @@ void NoteWriter::detailRows(const SelectedDevice &row, NoteTable &table)
     case DeviceParamKind::UserDevice: {
         const bool at12 = m_ws.project.settings.supplyVoltage == 12;
         detail(
-            QStringLiteral("Ток единицы, заданный пользователем: %1 мА в дежурном режиме, %2 мА в режиме тревоги")
+            QStringLiteral("Ток единицы задан пользователем: %1 мА деж., %2 мА трев.")
                 .arg(n(at12 ? row.userStandby12V : row.userStandby24V), n(at12 ? row.userAlarm12V : row.userAlarm24V)));
         break;
     }
@@ -313,7 +313,7 @@ void NoteWriter::capacityTrials(const PowerSupplyModel &supply, int listingPosit
         {rich(QStringLiteral("k_{д}")), 1, NoteAlign::Right},
         {rich(QStringLiteral("k_{т}")), 1, NoteAlign::Right},
         {rich(QStringLiteral("C, А*ч")), 1.1, NoteAlign::Right},
-        {plain(QStringLiteral("Итог")), 1.6, NoteAlign::Left},
+        {plain(QStringLiteral("Итог")), 2.1, NoteAlign::Left},
     };
     for (const CapacityWorking &w : trials) {
         const bool enough = w.required <= w.nominalCapacity;
@@ -447,10 +447,10 @@ void NoteWriter::listing()
     block.kind = NoteBlockKind::Table;
     block.table.columns = {
         {plain(QStringLiteral("№")), 0.5, NoteAlign::Centre},
-        {plain(QStringLiteral("Наименование")), reserve ? 4.6 : 5.8, NoteAlign::Left},
+        {plain(QStringLiteral("Наименование")), reserve ? 4.4 : 5.6, NoteAlign::Left},
         {plain(QStringLiteral("Вых. ток")), 1.5, NoteAlign::Centre},
         {plain(QStringLiteral("Емкость АКБ")), 1.9, NoteAlign::Centre},
-        {plain(QStringLiteral("Интерфейс")), 1.9, NoteAlign::Left},
+        {plain(QStringLiteral("Интерфейс")), 2.3, NoteAlign::Left},
     };
     if (reserve)
         block.table.columns.push_back({plain(QStringLiteral("Время работы от АКБ")), 1.5, NoteAlign::Centre});

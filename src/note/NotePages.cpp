@@ -2,16 +2,18 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 
 #include <deque>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 
 namespace toko {
@@ -35,36 +37,176 @@ constexpr int RoleCount = 5;
 constexpr std::array<double, RoleCount> PointSizes{9.5, 8.0, 13.0, 11.0, 7.5};
 constexpr double SubscriptScale = 0.72;
 
-// The fonts of the note and their metrics on the device, by role, weight and subscript.
+// The fonts of the note on the device, by role, weight and subscript. Texts are measured and
+// drawn as glyph runs of one font: the note needs no shaping beyond the font's own glyphs, and
+// shaping every cell twice (to measure, then to draw) took most of the time of a long note.
 class Fonts {
 public:
     explicit Fonts(QPaintDevice &device)
     {
+        const double pixelsPerPoint = device.logicalDpiY() / 72.0;
         for (int role = 0; role < RoleCount; ++role) {
             for (int bold = 0; bold < 2; ++bold) {
+                QFont font(FontFamily);
+                font.setStyleHint(QFont::SansSerif);
+                font.setHintingPreference(QFont::PreferNoHinting);
+                font.setBold(bold || role == static_cast<int>(Role::Title) || role == static_cast<int>(Role::Heading));
+                QRawFont raw = QRawFont::fromFont(font);
                 for (int sub = 0; sub < 2; ++sub) {
-                    QFont font(FontFamily);
-                    font.setStyleHint(QFont::SansSerif);
-                    font.setHintingPreference(QFont::PreferNoHinting);
-                    font.setPointSizeF(PointSizes[static_cast<std::size_t>(role)] * (sub ? SubscriptScale : 1.0));
-                    font.setBold(
-                        bold || role == static_cast<int>(Role::Title) || role == static_cast<int>(Role::Heading));
-                    m_fonts.push_back(font);
-                    m_metrics.emplace_back(font, &device);
+                    raw.setPixelSize(
+                        PointSizes[static_cast<std::size_t>(role)] * (sub ? SubscriptScale : 1.0) * pixelsPerPoint);
+                    m_faces.push_back(
+                        Face{raw, std::vector<quint32>(CachedChars, Unknown), std::vector<double>(CachedChars, 0.0)});
                 }
             }
         }
     }
-    const QFont &font(Role role, bool bold, bool sub) const { return m_fonts[index(role, bold, sub)]; }
-    const QFontMetricsF &metrics(Role role, bool bold, bool sub) const { return m_metrics[index(role, bold, sub)]; }
-
-private:
+    const QRawFont &font(Role role, bool bold, bool sub) const { return m_faces[index(role, bold, sub)].raw; }
+    double ascent(Role role) const { return font(role, false, false).ascent(); }
+    double lineSpacing(Role role) const
+    {
+        const QRawFont &f = font(role, false, false);
+        return f.ascent() + f.descent() + f.leading();
+    }
+    double advance(const QString &text, Role role, bool bold, bool sub) const
+    {
+        double width = 0.0;
+        forEachGlyph(text, role, bold, sub, [&width](quint32, double advance, bool) { width += advance; });
+        return width;
+    }
+    // Calls f(glyph, advance, isSpace) for every character of the text. The note has no text that
+    // needs shaping, so a character's glyph and advance are looked up once per font.
+    template <typename F> void forEachGlyph(const QString &text, Role role, bool bold, bool sub, F f) const
+    {
+        const Face &face = m_faces[index(role, bold, sub)];
+        for (const QChar c : text) {
+            const char16_t code = c.unicode();
+            if (code >= CachedChars) {
+                const QList<quint32> glyphs = face.raw.glyphIndexesForString(QString(c));
+                const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+                f(glyphs.value(0), advances.value(0).x(), false);
+                continue;
+            }
+            if (face.glyph[code] == Unknown) {
+                const QList<quint32> glyphs = face.raw.glyphIndexesForString(QString(c));
+                face.glyph[code] = glyphs.value(0);
+                face.advance[code] = face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
+            }
+            f(face.glyph[code], face.advance[code], code == u' ');
+        }
+    }
+    static constexpr std::size_t Count = RoleCount * 4;
     static std::size_t index(Role role, bool bold, bool sub)
     {
         return static_cast<std::size_t>((static_cast<int>(role) * 2 + (bold ? 1 : 0)) * 2 + (sub ? 1 : 0));
     }
-    std::vector<QFont> m_fonts;
-    std::vector<QFontMetricsF> m_metrics;
+
+private:
+    static constexpr char16_t CachedChars = 0x2400; // Latin, Cyrillic, Greek and the signs of the formulas
+    static constexpr quint32 Unknown = 0xFFFFFFFF;
+    struct Face {
+        QRawFont raw;
+        mutable std::vector<quint32> glyph;
+        mutable std::vector<double> advance;
+    };
+    std::vector<Face> m_faces;
+};
+
+enum class Ink { Text, Muted, Warning };
+constexpr int InkCount = 3;
+
+QColor inkColour(Ink ink)
+{
+    switch (ink) {
+    case Ink::Muted:
+        return MutedColour;
+    case Ink::Warning:
+        return WarningColour;
+    case Ink::Text:
+        break;
+    }
+    return TextColour;
+}
+
+// What one page draws, gathered first and drawn at the end in a few calls: the fills, one glyph
+// run per font and colour, and the rules as one set of lines. The PDF writer starts a text
+// object for every run and a path for every line, and a table row holds only a few glyphs.
+class PageCanvas {
+public:
+    explicit PageCanvas(const Fonts &fonts)
+        : m_fonts(fonts)
+    {
+    }
+
+    void fill(const QRectF &rect, const QColor &colour) { m_fills.push_back({rect, colour}); }
+    void rule(const QLineF &line) { m_rules.push_back(line); }
+
+    void text(const QPointF &baseline, const QString &text, Role role, bool bold, bool sub, Ink ink)
+    {
+        Run &run = m_runs[static_cast<std::size_t>(ink) * Fonts::Count + Fonts::index(role, bold, sub)];
+        // Whole device pixels (1/1200 inch in the PDF) write shorter glyph positions. Spaces
+        // draw nothing: readers of the PDF find the words by the gaps.
+        QPointF at = baseline;
+        m_fonts.forEachGlyph(text, role, bold, sub, [&](quint32 glyph, double advance, bool isSpace) {
+            if (!isSpace) {
+                run.glyphs.push_back(glyph);
+                run.positions.push_back(QPointF(std::round(at.x()), std::round(at.y())));
+            }
+            at.rx() += advance;
+        });
+    }
+
+    void draw(QPainter &painter, double ruleWidth) const
+    {
+        for (const auto &[rect, colour] : m_fills)
+            painter.fillRect(rect, colour);
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
+            const Run &run = m_runs[i];
+            if (run.glyphs.isEmpty())
+                continue;
+            const std::size_t font = i % Fonts::Count;
+            QGlyphRun glyphs;
+            glyphs.setRawFont(m_fonts.font(static_cast<Role>(font / 4), (font / 2) % 2, font % 2));
+            glyphs.setGlyphIndexes(run.glyphs);
+            glyphs.setPositions(run.positions);
+            painter.setPen(inkColour(static_cast<Ink>(i / Fonts::Count)));
+            painter.drawGlyphRun(QPointF(0, 0), glyphs);
+        }
+        QPen pen(RuleColour);
+        pen.setWidthF(ruleWidth);
+        painter.setPen(pen);
+        const std::vector<QLineF> lines = joinedRules();
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    }
+
+private:
+    // Vertical rules of rows one under another become one line per column.
+    std::vector<QLineF> joinedRules() const
+    {
+        std::vector<QLineF> vertical;
+        std::vector<QLineF> out;
+        for (const QLineF &line : m_rules)
+            (line.x1() == line.x2() ? vertical : out).push_back(line);
+        std::sort(vertical.begin(), vertical.end(),
+            [](const QLineF &a, const QLineF &b) { return a.x1() != b.x1() ? a.x1() < b.x1() : a.y1() < b.y1(); });
+        for (const QLineF &line : vertical) {
+            if (!out.empty() && out.back().x1() == line.x1() && out.back().x2() == line.x2()
+                && std::abs(out.back().y2() - line.y1()) < 0.5)
+                out.back().setP2(line.p2());
+            else
+                out.push_back(line);
+        }
+        return out;
+    }
+
+    struct Run {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    const Fonts &m_fonts;
+    std::vector<std::pair<QRectF, QColor>> m_fills;
+    std::array<Run, Fonts::Count * InkCount> m_runs;
+    std::vector<QLineF> m_rules;
 };
 
 struct Segment {
@@ -98,7 +240,7 @@ public:
     {
         TextBox box;
         box.role = role;
-        box.lineHeight = m_fonts.metrics(role, false, false).lineSpacing();
+        box.lineHeight = m_fonts.lineSpacing(role);
         box.lines.emplace_back();
         // Most texts fit on one line: one measurement per run, no word splitting.
         double total = 0.0;
@@ -130,7 +272,7 @@ public:
 private:
     double advance(const QString &text, Role role, bool bold, bool sub) const
     {
-        return m_fonts.metrics(role, bold, sub).horizontalAdvance(text);
+        return m_fonts.advance(text, role, bold, sub);
     }
 
     static void append(Line &line, const QString &text, bool bold, bool sub, double width)
@@ -244,9 +386,11 @@ public:
 
     void paint(QPainter &painter, int page) const
     {
+        PageCanvas canvas(m_fonts);
         for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
-            paintPiece(painter, placed);
-        paintFooter(painter, page);
+            paintPiece(canvas, placed);
+        paintFooter(canvas, page);
+        canvas.draw(painter, mm(0.15));
     }
 
 private:
@@ -425,9 +569,10 @@ private:
         return continuation.height;
     }
 
-    void paintBox(QPainter &painter, const TextBox &box, double left, double top, double width, NoteAlign align) const
+    void paintBox(
+        PageCanvas &canvas, const TextBox &box, double left, double top, double width, NoteAlign align, Ink ink) const
     {
-        const double ascent = m_fonts.metrics(box.role, false, false).ascent();
+        const double ascent = m_fonts.ascent(box.role);
         double baseline = top + ascent;
         for (const Line &line : box.lines) {
             double x = left;
@@ -435,52 +580,51 @@ private:
                 x += width - line.width;
             else if (align == NoteAlign::Centre)
                 x += (width - line.width) / 2;
-            for (const Segment &segment : line.segments) {
-                painter.setFont(m_fonts.font(box.role, segment.bold, segment.sub));
-                painter.drawText(QPointF(x + segment.x, baseline + (segment.sub ? ascent * 0.22 : 0.0)), segment.text);
-            }
+            for (const Segment &segment : line.segments)
+                canvas.text(QPointF(x + segment.x, baseline + (segment.sub ? ascent * 0.22 : 0.0)), segment.text,
+                    box.role, segment.bold, segment.sub, ink);
             baseline += box.lineHeight;
         }
     }
 
-    void paintPiece(QPainter &painter, const Placed &placed) const
+    void paintPiece(PageCanvas &canvas, const Placed &placed) const
     {
         const Item &item = *placed.item;
         const double top = placed.piece.top;
-        if (item.kind == NotePiece::Text) {
-            painter.setPen(item.tone == NoteTone::Warning ? WarningColour
-                    : item.tone == NoteTone::Muted        ? MutedColour
-                                                          : TextColour);
-            if (item.blockKind == NoteBlockKind::Formula)
-                painter.fillRect(QRectF(mm(1.5), top, mm(0.6), item.height), FormulaBar);
-            double y = top;
-            for (const TextBox &box : item.boxes) {
-                const NoteAlign align = item.blockKind == NoteBlockKind::Title ? NoteAlign::Centre : NoteAlign::Left;
-                paintBox(painter, box, item.indent, y, m_width - item.indent, align);
-                y += box.height() + item.gap;
-            }
+        if (item.kind != NotePiece::Text) {
+            paintRow(canvas, item, top);
             return;
         }
-        paintRow(painter, item, top);
+        const Ink ink = item.tone == NoteTone::Warning ? Ink::Warning
+            : item.tone == NoteTone::Muted             ? Ink::Muted
+                                                       : Ink::Text;
+        if (item.blockKind == NoteBlockKind::Formula)
+            canvas.fill(QRectF(mm(1.5), top, mm(0.6), item.height), FormulaBar);
+        const NoteAlign align = item.blockKind == NoteBlockKind::Title ? NoteAlign::Centre : NoteAlign::Left;
+        double y = top;
+        for (const TextBox &box : item.boxes) {
+            paintBox(canvas, box, item.indent, y, m_width - item.indent, align, ink);
+            y += box.height() + item.gap;
+        }
     }
 
-    void paintRow(QPainter &painter, const Item &item, double top) const
+    void paintRow(PageCanvas &canvas, const Item &item, double top) const
     {
         const TableGeometry &geometry = m_tables[static_cast<std::size_t>(item.block)];
         const NoteTable &table = m_note.blocks[static_cast<std::size_t>(item.block)].table;
         const double left = geometry.x.front();
         const double right = geometry.x.back();
+        const double bottom = top + item.height;
         const QRectF rowRect(left, top, right - left, item.height);
         if (item.kind == NotePiece::TableHeader)
-            painter.fillRect(rowRect, HeaderFill);
+            canvas.fill(rowRect, HeaderFill);
         else if (item.style == NoteRowStyle::Total)
-            painter.fillRect(rowRect, TotalFill);
+            canvas.fill(rowRect, TotalFill);
         else if (item.style == NoteRowStyle::Chosen)
-            painter.fillRect(rowRect, ChosenFill);
+            canvas.fill(rowRect, ChosenFill);
 
         const double padding = item.kind == NotePiece::TableHeader ? mm(0.8) : mm(0.6);
-        const bool muted = item.style == NoteRowStyle::Detail;
-        painter.setPen(muted ? MutedColour : TextColour);
+        const Ink ink = item.style == NoteRowStyle::Detail ? Ink::Muted : Ink::Text;
         for (const Cell &c : item.cells) {
             const double x0 = geometry.x[static_cast<std::size_t>(c.firstColumn)] + mm(1.2);
             const double x1 = geometry.x[static_cast<std::size_t>(c.lastColumn) + 1] - mm(1.2);
@@ -490,35 +634,30 @@ private:
             // A header text of fewer lines than its neighbours sits in the middle.
             const double offset
                 = item.kind == NotePiece::TableHeader ? (item.height - 2 * padding - c.box.height()) / 2 : 0.0;
-            paintBox(painter, c.box, x0, top + padding + offset, x1 - x0, align);
+            paintBox(canvas, c.box, x0, top + padding + offset, x1 - x0, align, ink);
         }
 
-        QPen rule(RuleColour);
-        rule.setWidthF(mm(0.15));
-        painter.setPen(rule);
-        painter.drawLine(QPointF(left, top + item.height), QPointF(right, top + item.height));
-        painter.drawLine(QPointF(left, top), QPointF(right, top));
-        painter.drawLine(QPointF(left, top), QPointF(left, top + item.height));
+        // Every row draws its bottom rule; a table always starts with its header's top rule.
+        canvas.rule({left, bottom, right, bottom});
+        if (item.kind == NotePiece::TableHeader)
+            canvas.rule({left, top, right, top});
+        canvas.rule({left, top, left, bottom});
         for (const Cell &c : item.cells) {
             const double x = geometry.x[static_cast<std::size_t>(c.lastColumn) + 1];
-            painter.drawLine(QPointF(x, top), QPointF(x, top + item.height));
+            canvas.rule({x, top, x, bottom});
         }
     }
 
-    void paintFooter(QPainter &painter, int page) const
+    void paintFooter(PageCanvas &canvas, int page) const
     {
-        QPen rule(RuleColour);
-        rule.setWidthF(mm(0.15));
-        painter.setPen(rule);
         const double lineY = m_bottom + mm(2.5);
-        painter.drawLine(QPointF(0, lineY), QPointF(m_width, lineY));
-        painter.setPen(MutedColour);
+        canvas.rule({0, lineY, m_width, lineY});
         const TextBox program = wrap(NoteText{{m_note.footer, false, false}}, Role::Footer, false, m_width * 0.7);
         const TextBox sheet
             = wrap(NoteText{{QStringLiteral("Лист %1 из %2").arg(page + 1).arg(pageCount()), false, false}},
                 Role::Footer, false, m_width * 0.3);
-        paintBox(painter, program, 0, lineY + mm(0.8), m_width * 0.7, NoteAlign::Left);
-        paintBox(painter, sheet, m_width * 0.7, lineY + mm(0.8), m_width * 0.3, NoteAlign::Right);
+        paintBox(canvas, program, 0, lineY + mm(0.8), m_width * 0.7, NoteAlign::Left, Ink::Muted);
+        paintBox(canvas, sheet, m_width * 0.7, lineY + mm(0.8), m_width * 0.3, NoteAlign::Right, Ink::Muted);
     }
 
     const CalculationNote &m_note;
@@ -570,7 +709,7 @@ NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path)
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(notePageLayout());
-        writer.setResolution(600);
+        writer.setResolution(1200);
         writer.setTitle(note.title);
         writer.setCreator(note.footer);
         pages = renderNote(note, writer);

@@ -81,10 +81,9 @@ int runNote(const QStringList &args, CliContext &context)
     Workspace ws;
     if (const int status = openAndCalculate(request, context, ws); status != ExitOk)
         return status;
-    const CalculationNote note = buildCalculationNote({.workspace = ws,
-        .fileName = QFileInfo(request.files.front()).fileName(),
-        .time = QDateTime::currentDateTime(),
-        .version = context.version});
+    const NoteInput input{ws, QFileInfo(request.files.front()).fileName(), QDateTime::currentDateTime(),
+        context.version, {}, std::nullopt, {}};
+    const CalculationNote note = buildCalculationNote(input);
     const NoteWriteResult result = loadedModule->writePdf(note, request.files[1]);
     if (!result.saved)
         return failure(context, result.failureText);
