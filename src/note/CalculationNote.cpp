@@ -333,7 +333,11 @@ void NoteWriter::capacityTrials(const PowerSupplyModel &supply, int listingPosit
     if (!found) {
         lines.push_back(plain(
             QStringLiteral("Ни одной стандартной емкости не достаточно: источник «%1» не подходит.").arg(supply.name)));
-    } else if (listingPosition >= 0) {
+        add(paragraphs(std::move(lines)));
+        add(paragraphs({bold(recommendationCaption().toString())}, NoteTone::Warning));
+        return;
+    }
+    if (listingPosition >= 0) {
         const SupplyListRow &row = m_ws.display.listing[static_cast<std::size_t>(listingPosition)];
         const QString box
             = row.boxIndex >= 0 ? QStringLiteral(" (с боксом «%1»)").arg(batteryBox(row.boxIndex).name) : QString();
@@ -419,8 +423,6 @@ void NoteWriter::capacity()
     add(paragraphs({bold(resultCaption(MinCapacityRow).toString() + shown(MinCapacityRow).standby)}));
 
     capacityTrials(*supply, listingPosition);
-    if (display.captionIsRecommendation)
-        add(paragraphs({bold(display.caption)}, NoteTone::Warning));
 }
 
 void NoteWriter::listing()
