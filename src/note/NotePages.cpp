@@ -364,7 +364,7 @@ public:
         , m_fonts(device)
         , m_wrapper(m_fonts)
         , m_width(device.width())
-        , m_bottom(device.height() - mm(7.0))
+        , m_bottom(device.height() - mm(9.0))
     {
         measure();
         paginate();
@@ -650,7 +650,7 @@ private:
 
     void paintFooter(PageCanvas &canvas, int page) const
     {
-        const double lineY = m_bottom + mm(2.5);
+        const double lineY = m_bottom + mm(4.0);
         canvas.rule({0, lineY, m_width, lineY});
         const TextBox program = wrap(NoteText{{m_note.footer, false, false}}, Role::Footer, false, m_width * 0.7);
         const TextBox sheet
