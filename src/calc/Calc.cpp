@@ -86,45 +86,57 @@ BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
             settings.batteryFactorK, settings.temperatureIndex};
 }
 
-double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
-{
-    return requiredCapacityWorking(c, standbyCurrent, alarmCurrent, nominalCapacity).required;
-}
-
-CapacityWorking requiredCapacityWorking(
-    const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
-{
-    CapacityWorking w;
-    w.standbyCurrent = standbyCurrent;
-    w.alarmCurrent = alarmCurrent;
-    w.nominalCapacity = nominalCapacity;
-    w.K = c.batteryFactorK;
-    const double standbyRate = standbyCurrent / nominalCapacity;
-    const double alarmRate = alarmCurrent / nominalCapacity;
-    w.standbyAvailability = availabilityWorking(c.temperatureIndex, standbyRate);
-    w.alarmAvailability = availabilityWorking(c.temperatureIndex, alarmRate);
-    w.kS = w.K * w.standbyAvailability.factor;
-    w.kA = w.K * w.alarmAvailability.factor;
-    w.T = c.standbyHours + c.alarmHours;
-    w.wS = c.standbyHours / w.T;
-    w.wA = c.alarmHours / w.T;
-    w.required = (w.wS * standbyCurrent + w.wA * alarmCurrent) * w.T / (w.kS * w.wS + w.kA * w.wA);
-    return w;
-}
-
 namespace {
 
-// The search of findStandardCapacity; trial sees every requiredCapacity it computes.
-template <typename Trial>
-CapacitySearch searchStandardCapacity(
-    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, Trial trial)
+// The required-capacity formula, written once; with Record it also keeps every intermediate
+// value, without it the calculation's hot path stores nothing.
+template <bool Record>
+double capacityFormula(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity,
+                       CapacityWorking *w)
+{
+    const double K = c.batteryFactorK;
+    const double standbyRate = standbyCurrent / nominalCapacity;
+    const double alarmRate = alarmCurrent / nominalCapacity;
+    double standbyFactor = 0.0;
+    double alarmFactor = 0.0;
+    if constexpr (Record) {
+        w->standbyAvailability = availabilityWorking(c.temperatureIndex, standbyRate);
+        w->alarmAvailability = availabilityWorking(c.temperatureIndex, alarmRate);
+        standbyFactor = w->standbyAvailability.factor;
+        alarmFactor = w->alarmAvailability.factor;
+    } else {
+        standbyFactor = availabilityFactor(c.temperatureIndex, standbyRate);
+        alarmFactor = availabilityFactor(c.temperatureIndex, alarmRate);
+    }
+    const double kS = K * standbyFactor;
+    const double kA = K * alarmFactor;
+    const double T = c.standbyHours + c.alarmHours;
+    const double wS = c.standbyHours / T;
+    const double wA = c.alarmHours / T;
+    const double required = (wS * standbyCurrent + wA * alarmCurrent) * T / (kS * wS + kA * wA);
+    if constexpr (Record) {
+        w->standbyCurrent = standbyCurrent;
+        w->alarmCurrent = alarmCurrent;
+        w->nominalCapacity = nominalCapacity;
+        w->K = K;
+        w->kS = kS;
+        w->kA = kA;
+        w->T = T;
+        w->wS = wS;
+        w->wA = wA;
+        w->required = required;
+    }
+    return required;
+}
+
+// The search of findStandardCapacity; requirement(C) is the requiredCapacity at capacity C.
+template <typename Requirement>
+CapacitySearch searchStandardCapacity(Requirement requirement)
 {
     CapacitySearch search;
     for (int p = 0; p < StandardCapacityCount; ++p) {
         const double capacity = StandardCapacities[static_cast<std::size_t>(p)];
-        const CapacityWorking working = requiredCapacityWorking(conditions, standbyCurrent, alarmCurrent, capacity);
-        trial(working);
-        search.lastRequired = working.required;
+        search.lastRequired = requirement(capacity);
         if (search.lastRequired <= capacity) {
             search.position = p;
             return search;
@@ -135,17 +147,33 @@ CapacitySearch searchStandardCapacity(
 
 } // namespace
 
+double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+{
+    return capacityFormula<false>(c, standbyCurrent, alarmCurrent, nominalCapacity, nullptr);
+}
+
+CapacityWorking requiredCapacityWorking(
+    const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+{
+    CapacityWorking working;
+    capacityFormula<true>(c, standbyCurrent, alarmCurrent, nominalCapacity, &working);
+    return working;
+}
+
 CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
 {
-    return searchStandardCapacity(conditions, standbyCurrent, alarmCurrent, [](const CapacityWorking &) {});
+    return searchStandardCapacity(
+        [&](double capacity) { return requiredCapacity(conditions, standbyCurrent, alarmCurrent, capacity); });
 }
 
 std::vector<CapacityWorking> standardCapacityTrials(
     const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
 {
     std::vector<CapacityWorking> trials;
-    searchStandardCapacity(
-        conditions, standbyCurrent, alarmCurrent, [&trials](const CapacityWorking &w) { trials.push_back(w); });
+    searchStandardCapacity([&](double capacity) {
+        trials.push_back(requiredCapacityWorking(conditions, standbyCurrent, alarmCurrent, capacity));
+        return trials.back().required;
+    });
     return trials;
 }
 
