@@ -45,20 +45,47 @@ bool applyBatteryConditions(ProjectSettings &settings, const OperatingConditions
     return changed;
 }
 
-double availabilityFactor(int temperatureIndex, double rate)
+namespace {
+
+// The interpolation, written once; interval receives the grid interval when asked for.
+template <bool Record>
+double interpolate(int temperatureIndex, double rate, int *interval)
 {
     const auto &A = CapacityAvailability[static_cast<std::size_t>(temperatureIndex)];
     const auto &G = DischargeRateGrid;
-    if (rate <= G[0])
+    if (rate <= G[0]) {
+        if constexpr (Record)
+            *interval = -1;
         return A[0];
-    if (rate >= G[5])
+    }
+    if (rate >= G[5]) {
+        if constexpr (Record)
+            *interval = 5;
         return A[5];
+    }
     std::size_t i = 0;
     while (i < 4 && !(G[i] <= rate && rate < G[i + 1]))
         ++i;
+    if constexpr (Record)
+        *interval = static_cast<int>(i);
     const double dA = A[i + 1] - A[i];
     const double dG = G[i + 1] - G[i];
     return A[i] + (rate - G[i]) * dA / dG;
+}
+
+} // namespace
+
+double availabilityFactor(int temperatureIndex, double rate)
+{
+    return interpolate<false>(temperatureIndex, rate, nullptr);
+}
+
+AvailabilityWorking availabilityWorking(int temperatureIndex, double rate)
+{
+    AvailabilityWorking working;
+    working.rate = rate;
+    working.factor = interpolate<true>(temperatureIndex, rate, &working.interval);
+    return working;
 }
 
 } // namespace toko

@@ -37,4 +37,12 @@ bool applyBatteryConditions(ProjectSettings &settings, const OperatingConditions
 // between grid points and held at the grid's ends.
 double availabilityFactor(int temperatureIndex, double rate);
 
+// How availabilityFactor reached its value, for a note that shows the working.
+struct AvailabilityWorking {
+    double rate = 0.0;
+    int interval = -1; // i of the grid interval Gi <= rate < Gi+1; -1 at or below G0, 5 at or above G5
+    double factor = 0.0;
+};
+AvailabilityWorking availabilityWorking(int temperatureIndex, double rate);
+
 } // namespace toko

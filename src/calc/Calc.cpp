@@ -142,31 +142,95 @@ BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
         settings.temperatureIndex};
 }
 
-double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+namespace {
+
+// The required-capacity formula, written once; with Record it also keeps every intermediate
+// value, without it the calculation's hot path stores nothing.
+template <bool Record>
+double capacityFormula(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity,
+                       CapacityWorking *w)
 {
     const double K = c.batteryFactorK;
     const double standbyRate = standbyCurrent / nominalCapacity;
     const double alarmRate = alarmCurrent / nominalCapacity;
-    const double kS = K * availabilityFactor(c.temperatureIndex, standbyRate);
-    const double kA = K * availabilityFactor(c.temperatureIndex, alarmRate);
+    double standbyFactor = 0.0;
+    double alarmFactor = 0.0;
+    if constexpr (Record) {
+        w->standbyAvailability = availabilityWorking(c.temperatureIndex, standbyRate);
+        w->alarmAvailability = availabilityWorking(c.temperatureIndex, alarmRate);
+        standbyFactor = w->standbyAvailability.factor;
+        alarmFactor = w->alarmAvailability.factor;
+    } else {
+        standbyFactor = availabilityFactor(c.temperatureIndex, standbyRate);
+        alarmFactor = availabilityFactor(c.temperatureIndex, alarmRate);
+    }
+    const double kS = K * standbyFactor;
+    const double kA = K * alarmFactor;
     const double T = c.standbyHours + c.alarmHours;
     const double wS = c.standbyHours / T;
     const double wA = c.alarmHours / T;
-    return (wS * standbyCurrent + wA * alarmCurrent) * T / (kS * wS + kA * wA);
+    const double required = (wS * standbyCurrent + wA * alarmCurrent) * T / (kS * wS + kA * wA);
+    if constexpr (Record) {
+        w->standbyCurrent = standbyCurrent;
+        w->alarmCurrent = alarmCurrent;
+        w->nominalCapacity = nominalCapacity;
+        w->K = K;
+        w->kS = kS;
+        w->kA = kA;
+        w->T = T;
+        w->wS = wS;
+        w->wA = wA;
+        w->required = required;
+    }
+    return required;
 }
 
-CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
+// The search of findStandardCapacity; requirement(C) is the requiredCapacity at capacity C.
+template <typename Requirement>
+CapacitySearch searchStandardCapacity(Requirement requirement)
 {
     CapacitySearch search;
     for (int p = 0; p < StandardCapacityCount; ++p) {
         const double capacity = StandardCapacities[static_cast<std::size_t>(p)];
-        search.lastRequired = requiredCapacity(conditions, standbyCurrent, alarmCurrent, capacity);
+        search.lastRequired = requirement(capacity);
         if (search.lastRequired <= capacity) {
             search.position = p;
             return search;
         }
     }
     return search;
+}
+
+} // namespace
+
+double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+{
+    return capacityFormula<false>(c, standbyCurrent, alarmCurrent, nominalCapacity, nullptr);
+}
+
+CapacityWorking requiredCapacityWorking(
+    const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
+{
+    CapacityWorking working;
+    capacityFormula<true>(c, standbyCurrent, alarmCurrent, nominalCapacity, &working);
+    return working;
+}
+
+CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
+{
+    return searchStandardCapacity(
+        [&](double capacity) { return requiredCapacity(conditions, standbyCurrent, alarmCurrent, capacity); });
+}
+
+std::vector<CapacityWorking> standardCapacityTrials(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
+{
+    std::vector<CapacityWorking> trials;
+    searchStandardCapacity([&](double capacity) {
+        trials.push_back(requiredCapacityWorking(conditions, standbyCurrent, alarmCurrent, capacity));
+        return trials.back().required;
+    });
+    return trials;
 }
 
 double reserveHours(
@@ -261,11 +325,13 @@ void CalculateBudget(Workspace &workspace, bool fullMode)
     result.standbyHours = standbyHoursAt(settings.standbyTimeIndex);
     result.alarmHours = alarmHoursAt(settings.alarmTimeIndex);
 
-    double standby = settings.extraLoadStandby * 0.001;
-    double alarm = settings.extraLoadAlarm * 0.001;
+    const CurrentPair extra = extraLoadCurrents(settings);
+    double standby = extra.standby;
+    double alarm = extra.alarm;
     for (const SelectedDevice &row : project.selection.rows) {
-        standby = standby + shownCurrent(row.unitStandby, project.decimalSeparator) * row.quantity;
-        alarm = alarm + shownCurrent(row.unitAlarm, project.decimalSeparator) * row.quantity;
+        const CurrentPair share = rowCurrents(row, project.decimalSeparator);
+        standby = standby + share.standby;
+        alarm = alarm + share.alarm;
     }
     result.standbyCurrent = standby;
     result.alarmCurrent = alarm;
@@ -328,14 +394,22 @@ void AssessSupplies(Workspace &workspace)
 
 void UpdateMinimumCapacity(Workspace &workspace, int listingPosition)
 {
+    if (const std::optional<CapacityWorking> working = listingCapacityWorking(workspace, listingPosition))
+        workspace.result.minBatteryCapacity = working->required;
+}
+
+std::optional<CapacityWorking> listingCapacityWorking(const Workspace &workspace, int listingPosition)
+{
+    if (listingPosition < 0 || listingPosition >= SupplyListRowCount)
+        return std::nullopt;
     const SupplyListRow &row = workspace.display.listing[static_cast<std::size_t>(listingPosition)];
     if (row.supplyIndex < 0)
-        return;
+        return std::nullopt;
     const PowerSupplyModel &supply = tableOf(workspace)[static_cast<std::size_t>(row.supplyIndex)];
     double capacity = supply.batteryCapacity;
     if (row.boxIndex >= 0)
         capacity = capacity + batteryBox(row.boxIndex).capacity;
-    workspace.result.minBatteryCapacity = requiredCapacity(batteryConditionsOf(workspace.project.settings),
+    return requiredCapacityWorking(batteryConditionsOf(workspace.project.settings),
         workspace.result.standbyCurrent + supply.ownCurrent, workspace.result.alarmCurrent + supply.ownCurrent,
         capacity);
 }
@@ -385,36 +459,21 @@ void ChooseSupply(Workspace &workspace, int k)
         return;
     const PowerSupplyModel &supply = tableOf(workspace)[static_cast<std::size_t>(chosen.supplyIndex)];
     BudgetResult &r = workspace.result;
-    const double U = r.voltage;
-    const double Ps = r.standbyPower;
-    const double Pa = r.alarmPower;
-
-    double mS = supply.idleMainsPower
-        + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
-    double mA = supply.idleMainsPower
-        + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
-    const double hS = 0.2 * Ps + 0.15 * mS + U * supply.ownCurrent;
-    const double hA = 0.2 * Pa + 0.15 * mA + U * supply.ownCurrent;
-    const double tS = Ps + hS;
-    const double tA = Pa + hA;
-    if (1.2 * tS > mS)
-        mS = 1.2 * tS;
-    if (1.2 * tA > mA)
-        mA = 1.2 * tA;
+    const SupplyFigures f = supplyFigures(supply, r);
     UpdateMinimumCapacity(workspace, k);
 
-    r.supplyHeatStandby = hS;
-    r.supplyHeatAlarm = hA;
-    r.totalHeatStandby = tS;
-    r.totalHeatAlarm = tA;
-    r.mainsPowerStandby = mS;
-    r.mainsPowerAlarm = mA;
-    r.reserveHours = listedReserveHours(workspace, supply, chosen.boxIndex);
+    r.supplyHeatStandby = f.heatStandby;
+    r.supplyHeatAlarm = f.heatAlarm;
+    r.totalHeatStandby = f.totalHeatStandby;
+    r.totalHeatAlarm = f.totalHeatAlarm;
+    r.mainsPowerStandby = f.mainsStandby;
+    r.mainsPowerAlarm = f.mainsAlarm;
 
     showMinimumCapacity(workspace);
-    showPair(workspace, SupplyHeatRow, hS, hA, WattSuffix);
-    showPair(workspace, TotalHeatRow, tS, tA, WattSuffix);
-    showPair(workspace, MainsPowerRow, mS, mA, VoltAmpereSuffix);
+    showPair(workspace, SupplyHeatRow, f.heatStandby, f.heatAlarm, WattSuffix);
+    showPair(workspace, TotalHeatRow, f.totalHeatStandby, f.totalHeatAlarm, WattSuffix);
+    showPair(workspace, MainsPowerRow, f.mainsStandby, f.mainsAlarm, VoltAmpereSuffix);
+    r.reserveHours = listedReserveHours(workspace, supply, chosen.boxIndex);
     workspace.display.reserveLine
         = reserveCaption().toString() + formatFixed(r.reserveHours, 1, workspace.project.decimalSeparator) + HourSuffix;
 
@@ -422,6 +481,41 @@ void ChooseSupply(Workspace &workspace, int k)
         row.choiceChecked = false;
     chosen.choiceChecked = true;
     workspace.display.chosenRow = k;
+}
+
+SupplyFigures supplyFigures(const PowerSupplyModel &supply, const BudgetResult &r)
+{
+    const double U = r.voltage;
+    const double Ps = r.standbyPower;
+    const double Pa = r.alarmPower;
+    SupplyFigures f;
+    // Mains power by the load fraction of the rated output, then the supply's heat from it.
+    f.mainsStandbyByLoad = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.standbyCurrent / supply.outputCurrent;
+    f.mainsAlarmByLoad = supply.idleMainsPower
+        + (supply.fullMainsPower - supply.idleMainsPower) * r.alarmCurrent / supply.outputCurrent;
+    f.heatStandby = 0.2 * Ps + 0.15 * f.mainsStandbyByLoad + U * supply.ownCurrent;
+    f.heatAlarm = 0.2 * Pa + 0.15 * f.mainsAlarmByLoad + U * supply.ownCurrent;
+    f.totalHeatStandby = Ps + f.heatStandby;
+    f.totalHeatAlarm = Pa + f.heatAlarm;
+    f.mainsStandby = f.mainsStandbyByLoad;
+    f.mainsAlarm = f.mainsAlarmByLoad;
+    if (1.2 * f.totalHeatStandby > f.mainsStandby)
+        f.mainsStandby = 1.2 * f.totalHeatStandby;
+    if (1.2 * f.totalHeatAlarm > f.mainsAlarm)
+        f.mainsAlarm = 1.2 * f.totalHeatAlarm;
+    return f;
+}
+
+CurrentPair rowCurrents(const SelectedDevice &row, QChar decimalSeparator)
+{
+    return {shownCurrent(row.unitStandby, decimalSeparator) * row.quantity,
+        shownCurrent(row.unitAlarm, decimalSeparator) * row.quantity};
+}
+
+CurrentPair extraLoadCurrents(const ProjectSettings &settings)
+{
+    return {settings.extraLoadStandby * 0.001, settings.extraLoadAlarm * 0.001};
 }
 
 int listedSupplyCount(const BudgetDisplay &display)

@@ -5,11 +5,14 @@
 // shows of a calculation is held here as text, so both show exactly the same.
 
 #include "calc/BatteryModel.h"
+#include "catalogue/SupplyCatalogue.h"
 #include "model/Project.h"
 
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace toko {
 
@@ -63,6 +66,28 @@ inline constexpr double MaxReserveHours = 999.9;
 // not exceed C; 0 when no t does. The currents include the supply's own current.
 double reserveHours(
     const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, double nominalCapacity);
+
+// Every intermediate value of one requiredCapacity, as the formula computes it: a calculation
+// note shows these, so it never works a figure out a second time.
+struct CapacityWorking {
+    double standbyCurrent = 0.0; // Is'
+    double alarmCurrent = 0.0; // Ia'
+    double nominalCapacity = 0.0; // C
+    double K = 0.0;
+    AvailabilityWorking standbyAvailability; // at the rate Is' / C
+    AvailabilityWorking alarmAvailability; // at the rate Ia' / C
+    double kS = 0.0;
+    double kA = 0.0;
+    double T = 0.0;
+    double wS = 0.0;
+    double wA = 0.0;
+    double required = 0.0;
+};
+CapacityWorking requiredCapacityWorking(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, double nominalCapacity);
+// The capacities findStandardCapacity tries, in order, up to the first that suffices (or all).
+std::vector<CapacityWorking> standardCapacityTrials(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent);
 
 struct BudgetResult {
     double voltage = 0.0;
@@ -139,5 +164,26 @@ void ChooseSupply(Workspace &workspace, int listingPosition);
 
 // Number of listed supplies (rows with a supply, from the top).
 int listedSupplyCount(const BudgetDisplay &display);
+
+// A row's share of the totals: the shown per-unit currents times the quantity, A.
+CurrentPair rowCurrents(const SelectedDevice &row, QChar decimalSeparator);
+// The additional loads in amperes.
+CurrentPair extraLoadCurrents(const ProjectSettings &settings);
+
+// The requiredCapacity behind UpdateMinimumCapacity for a listing row; none for an empty row.
+std::optional<CapacityWorking> listingCapacityWorking(const Workspace &workspace, int listingPosition);
+
+// What ChooseSupply works out for a supply, in its order.
+struct SupplyFigures {
+    double mainsStandbyByLoad = 0.0; // interpolated on the load, before the 1.2 floor
+    double mainsAlarmByLoad = 0.0;
+    double heatStandby = 0.0;
+    double heatAlarm = 0.0;
+    double totalHeatStandby = 0.0;
+    double totalHeatAlarm = 0.0;
+    double mainsStandby = 0.0; // after the floor
+    double mainsAlarm = 0.0;
+};
+SupplyFigures supplyFigures(const PowerSupplyModel &supply, const BudgetResult &result);
 
 } // namespace toko

@@ -147,23 +147,27 @@ std::uint64_t pow10(int n)
     return p;
 }
 
+// A 53-bit mantissa times 10^6 needs 73 bits.
+__extension__ typedef unsigned __int128 Wide;
+
 // Rounds |value| × 10^n to an integer, half away from zero, on the exact binary value.
-// Valid for |value| < 10000 and n <= 6, where every product below fits in 64 bits.
+// Valid for |value| < 10000 and n <= 6, where every product below fits in 128 bits and the
+// result in 64.
 std::uint64_t roundScaledExact(double magnitude, int n)
 {
     int exponent = 0;
     const double fraction = std::frexp(magnitude, &exponent); // magnitude = fraction × 2^exponent
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const int shift = 53 - exponent; // magnitude = mantissa / 2^shift
-    const std::uint64_t product = mantissa * pow10(n);
+    const Wide product = Wide{mantissa} * pow10(n);
     if (shift <= 0)
-        return product << (-shift);
-    if (shift >= 64)
-        return 0; // product < 2^63 < 2^(shift-1): below one half
-    const std::uint64_t quotient = product >> shift;
-    const std::uint64_t remainder = product & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    return remainder >= half ? quotient + 1 : quotient;
+        return static_cast<std::uint64_t>(product << (-shift));
+    if (shift >= 127)
+        return 0; // product < 2^73 < 2^(shift-1): below one half
+    const Wide quotient = product >> shift;
+    const Wide remainder = product & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    return static_cast<std::uint64_t>(remainder >= half ? quotient + 1 : quotient);
 }
 
 } // namespace

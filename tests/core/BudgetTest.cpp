@@ -103,6 +103,16 @@ TEST(Budget, SearchForPs1205StopsAtSevenAmpereHours)
     CalculateBudget(ws, true);
     const CapacitySearch search = findStandardCapacity(batteryConditionsOf(ws.project.settings), 0.24, 0.64);
     EXPECT_EQ(search.position, 1);
+
+    // The trials a calculation note lists: 4.5 Ah too small, 7 Ah enough, nothing after.
+    const std::vector<CapacityWorking> trials = standardCapacityTrials(batteryConditionsOf(ws.project.settings), 0.24, 0.64);
+    ASSERT_EQ(trials.size(), 2u);
+    EXPECT_EQ(trials[0].nominalCapacity, 4.5);
+    EXPECT_GT(trials[0].required, 4.5);
+    EXPECT_EQ(trials[1].nominalCapacity, 7.0);
+    EXPECT_EQ(trials[1].required, search.lastRequired);
+    EXPECT_DOUBLE_EQ(trials[1].standbyAvailability.rate, 0.24 / 7);
+    EXPECT_EQ(trials[1].alarmAvailability.interval, 0); // 0.64 / 7 lies between 0.05 and 0.1
 }
 
 TEST(Budget, TwentyFourVoltsWithBoxesAndChosenSupply)

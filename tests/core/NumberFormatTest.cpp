@@ -46,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedFormat,
         FormatCase{"exponential", 12345.6, 3, u"1,235E+04"},
         FormatCase{"carry_to_exponential", 9999.6, 3, u"1,000E+04"},
         FormatCase{"exponential_tie", 12345.0, 3, u"1,235E+04"}, FormatCase{"big", 2.5e20, 1, u"2,500E+20"},
-        FormatCase{"nan", std::nan(""), 3, u"NaN"}),
+        FormatCase{"nan", std::nan(""), 3, u"NaN"},
+        // More than three decimals: the scaled mantissa no longer fits in 64 bits.
+        FormatCase{"six_decimals", 0.96, 6, u"0,960000"},
+        FormatCase{"six_decimals_small", 0.0328571428, 6, u"0,032860"}, FormatCase{"four_decimals", 0.03, 4, u"0,0300"},
+        FormatCase{"six_decimals_tiny", 0.00103125, 6, u"0,001031"},
+        FormatCase{"six_decimals_large", 37.5, 6, u"37,500000"}),
     [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
 
 TEST(FixedFormat, UsesTheGivenSeparator)

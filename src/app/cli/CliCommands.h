@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class QCoreApplication;
+
 namespace toko::cli {
 
 // Exit statuses shared by all commands.
@@ -31,6 +33,8 @@ struct CliCommand {
     const char *usage;
     const char *summary;
     int (*run)(const QStringList &args, CliContext &context);
+    // A command that needs more than QtCore makes the application object itself; null on failure.
+    QCoreApplication *(*makeApplication)(int &argc, char **argv) = nullptr;
 };
 
 // Prints "tokobalans-cli: <text>" and the usage line of the named command to standard error;
@@ -44,5 +48,7 @@ int runBudget(const QStringList &args, CliContext &context);
 int runResave(const QStringList &args, CliContext &context);
 int runReport(const QStringList &args, CliContext &context);
 int runCheckUpdate(const QStringList &args, CliContext &context);
+int runNote(const QStringList &args, CliContext &context);
+QCoreApplication *makeNoteApplication(int &argc, char **argv);
 
 } // namespace toko::cli

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace toko::cli {
 namespace {
@@ -30,6 +31,10 @@ constexpr CliCommand Commands[] = {
         runReport},
     {"check-update", "check-update [--url URL] [--proxy HOST:PORT | --no-proxy]",
         "запросить у сервиса обновлений, есть ли новая версия программы", runCheckUpdate},
+    {"note", "note FILE.cnfg OUT.pdf [--service-life N] [--temperature N] [--choose K]",
+        "открыть проект, выполнить полный расчёт, выбрать строку K списка источников питания и сохранить "
+        "расчёт с формулами в PDF (A4)",
+        runNote, makeNoteApplication},
 };
 
 const CliCommand *findCommand(QStringView name)
@@ -112,7 +117,12 @@ int failure(CliContext &context, const QString &text)
 int main(int argc, char *argv[])
 {
     using namespace toko;
-    QCoreApplication app(argc, argv);
+    // A command that draws pages brings its own application object; the others run on QtCore.
+    const cli::CliCommand *command = argc > 1 ? cli::findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+    std::unique_ptr<QCoreApplication> app(
+        command && command->makeApplication ? command->makeApplication(argc, argv) : nullptr);
+    if (!app)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tokobalans-cli"));
 
     QTextStream out(stdout);

@@ -1,0 +1,78 @@
+#pragma once
+
+// A written PDF read back as a reader would: its text by poppler's pdftotext, its fonts and
+// page size by pdffonts and pdfinfo.
+
+#include "calc/Calc.h"
+#include "note/CalculationNote.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace toko::pdf {
+
+// Output of a poppler tool; empty when it did not run.
+inline QString run(const QString &tool, const QStringList &args)
+{
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << tool.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Whitespace runs become one space, so that a line compares whatever the layout's gaps.
+inline QString squeezed(const QString &text)
+{
+    return text.simplified();
+}
+
+// The text of one page (from 1) or of all pages, laid out as on the page.
+inline QString text(const QString &path, int page = 0)
+{
+    QStringList args{QStringLiteral("-layout")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    return run(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+}
+
+inline QStringList lines(const QString &path, int page = 0)
+{
+    QStringList out;
+    for (const QString &line : text(path, page).split(u'\n'))
+        out << squeezed(line);
+    return out;
+}
+
+inline int pageCount(const QString &path)
+{
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {path}));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Every figure the window shows, as it shows it: result cells, listing texts, caption and the
+// rows' per-unit currents.
+inline QStringList windowFigures(const Workspace &ws)
+{
+    QStringList figures;
+    for (const ResultRowTexts &cells : ws.display.results)
+        figures << cells.standby << cells.alarm;
+    figures << ws.display.caption;
+    for (const SupplyListRow &row : ws.display.listing)
+        figures << row.supplyLink << row.boxLink << row.outputCell << row.capacityCell << row.interfaceCell;
+    for (const SelectedDevice &row : ws.project.selection.rows)
+        figures << row.displayName << row.unitStandby << row.unitAlarm;
+    figures.removeAll(QString());
+    for (QString &figure : figures)
+        figure = squeezed(figure);
+    figures.removeDuplicates();
+    return figures;
+}
+
+} // namespace toko::pdf
