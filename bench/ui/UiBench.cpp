@@ -108,7 +108,7 @@ public:
 // A shown main window with 30 rows of devices without parameters, added as a user would.
 struct ThirtyRows {
     QuietMessages messages;
-    toko::TForm1 form{messages, toko::FormOptions{QLatin1Char(','), 96}};
+    toko::TForm1 form{messages, toko::FormOptions{.decimalSeparator = QLatin1Char(','), .logicalDpi = 96}};
 
     ThirtyRows()
     {
