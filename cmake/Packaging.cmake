@@ -44,26 +44,26 @@ add_custom_command(
     VERBATIM)
 
 # The manual pages are written by help2man from each program's --help and --version, so they
-# say what the programs say.
+# say what the programs say; resources/man/<program>.h2m adds the name line and the see-also.
 set(TOKO_MANPAGES)
-function(toko_manpage program summary)
+function(toko_manpage program)
     set(page ${TOKO_GENERATED}/${program}.1)
+    set(include ${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m)
     add_custom_command(
         OUTPUT ${page}.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${TOKO_GENERATED}
-        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
-                ${TOKO_HELP2MAN} --no-info --section=1 --name=${summary}
-                --source=Veltan --output=${page} $<TARGET_FILE:${program}>
+        COMMAND ${TOKO_HELP2MAN} --no-info --section=1 --locale=C.UTF-8 --include=${include}
+                --output=${page} $<TARGET_FILE:${program}>
         COMMAND ${TOKO_GZIP} -9nf ${page}
-        DEPENDS ${program}
+        DEPENDS ${program} ${include}
         COMMENT "Writing the manual page of ${program}"
         VERBATIM)
     set(TOKO_MANPAGES ${TOKO_MANPAGES} ${page}.gz PARENT_SCOPE)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
-toko_manpage(tokobalans-cli "расчёт токопотребления группы питания без окна")
+toko_manpage(tokobalans-cli)
 if(TOKO_BUILD_GUI)
-    toko_manpage(tokobalans "расчёт токопотребления и выбор резервированного источника питания")
+    toko_manpage(tokobalans)
 endif()
 
 add_custom_target(package_files ALL DEPENDS ${TOKO_GENERATED}/changelog.gz ${TOKO_MANPAGES})

@@ -16,7 +16,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Lintian's verdict on the whole package; informational tags are shown but pass.
-lintian_out="$(lintian --info --display-info --fail-on error,warning "$deb" 2>&1)" || {
+lintian_out="$(lintian --display-info --fail-on error,warning "$deb" 2>&1)" || {
     echo "$lintian_out" >&2
     fail "lintian: errors or warnings"
 }
@@ -55,9 +55,13 @@ appstream_out="$(appstreamcli validate --no-net "$metainfo" 2>&1)" || {
 grep -qE '^(E|W):' <<<"$appstream_out" && fail "appstreamcli: $appstream_out"
 echo "appstreamcli: $(tail -n1 <<<"$appstream_out" | sed 's/^[^A-Za-z]*//')"
 "$here/check-docs.sh" "$unpacked"
-# Stack protector, fortified functions, read-only relocations with immediate binding, PIE.
+# PIE, stack protector, read-only relocations with immediate binding. Fortification is compiled
+# in, but it replaces only calls whose buffer size the compiler knows; the programs have none
+# left, so hardening-check would call them unprotected. Stack clash and control-flow protection
+# are not among this Debian's flags.
 for program in tokobalans tokobalans-cli; do
-    hardening-check --quiet "$unpacked/usr/bin/$program" || fail "$program lacks a hardening feature"
+    hardening-check --quiet --nofortify --nocfprotection "$unpacked/usr/bin/$program" ||
+        fail "$program lacks a hardening feature"
 done
 
 if [[ "$install" == --install ]]; then
