@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the window's pictures: the tool-bar icons (36 x 36 and 72 x 72 for high-DPI screens),
-# the glyphs of the selection buttons (16 x 16 and 32 x 32) and the logo (318 x 114).
+# the glyphs of the selection buttons (16 x 16 and 32 x 32), the logo (318 x 114) and the
+# desktop icon's PNG sizes, rendered from linux/tokobalans.svg (rsvg-convert, librsvg2-bin).
 # Each picture is drawn at 4 times its size with ImageMagick and scaled down, for smooth edges.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -77,3 +78,8 @@ draw delete 16 glyphs "
     "/tmp/toko-logo-$$.png"
 "$im" "/tmp/toko-logo-$$.png" -filter Lanczos -resize 318x114 "PNG32:$here/logo.png"
 rm -f "/tmp/toko-logo-$$.png"
+
+# The desktop icon in the hicolor sizes beside the SVG, for menus and docks that take no SVG.
+for size in 16 22 24 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" -o "$here/linux/icons/tokobalans-$size.png" "$here/linux/tokobalans.svg"
+done

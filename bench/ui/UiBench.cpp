@@ -105,10 +105,19 @@ public:
     toko::MessageAnswer show(const toko::Message &) override { return toko::MessageAnswer::Ok; }
 };
 
+// The comma and 96 dpi, whatever this machine's locale and screen; the rest as the program has it.
+toko::FormOptions benchOptions()
+{
+    toko::FormOptions options;
+    options.decimalSeparator = QLatin1Char(',');
+    options.logicalDpi = 96;
+    return options;
+}
+
 // A shown main window with 30 rows of devices without parameters, added as a user would.
 struct ThirtyRows {
     QuietMessages messages;
-    toko::TForm1 form{messages, toko::FormOptions{QLatin1Char(','), 96}};
+    toko::TForm1 form{messages, benchOptions()};
 
     ThirtyRows()
     {

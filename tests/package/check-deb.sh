@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks a built Debian package: its fields and dependencies, its files, and with --install
-# (root only) that dpkg installs it here, that the installed programs run and that dpkg
-# removes it again without a trace.   check-deb.sh PACKAGE.deb [--install]
+# Checks a built Debian package: lintian and appstreamcli (any error or warning fails), its
+# fields and dependencies, its files and documents, the hardening of its programs, and with
+# --install (root only) that dpkg installs it here, that the installed programs run and that
+# dpkg removes it again without a trace.   check-deb.sh PACKAGE.deb [--install]
 set -euo pipefail
 deb="$(realpath "${1:?usage: check-deb.sh PACKAGE.deb [--install]}")"
 install="${2:-}"
@@ -11,6 +12,16 @@ fail() {
     exit 1
 }
 field() { dpkg-deb -f "$deb" "$1"; }
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# Lintian's verdict on the whole package; informational tags are shown but pass.
+lintian_out="$(lintian --display-info --fail-on error,warning "$deb" 2>&1)" || {
+    echo "$lintian_out" >&2
+    fail "lintian: errors or warnings"
+}
+[[ -n "$lintian_out" ]] && echo "$lintian_out"
+echo "lintian: no errors, no warnings"
 
 [[ "$(field Package)" == tokobalans ]] || fail "package name $(field Package)"
 [[ "$(field Maintainer)" =~ \<.+@veltan\.example\>$ ]] || fail "Maintainer: $(field Maintainer)"
@@ -23,7 +34,11 @@ done
 
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 for f in ./usr/bin/tokobalans ./usr/bin/tokobalans-cli ./usr/share/applications/tokobalans.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/tokobalans.svg ./usr/share/mime/packages/tokobalans.xml; do
+    ./usr/share/icons/hicolor/scalable/apps/tokobalans.svg ./usr/share/mime/packages/tokobalans.xml \
+    ./usr/share/man/man1/tokobalans.1.gz ./usr/share/man/man1/tokobalans-cli.1.gz \
+    ./usr/share/doc/tokobalans/copyright ./usr/share/doc/tokobalans/changelog.gz \
+    ./usr/share/metainfo/example.veltan.tokobalans.metainfo.xml \
+    ./usr/share/bash-completion/completions/tokobalans-cli; do
     grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
 unpacked="$(mktemp -d)"
@@ -32,6 +47,22 @@ dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/tokobalans.desktop" || fail "the desktop entry does not validate"
 # Stripping must keep the product version the programs read from their own files.
 readelf -n "$unpacked/usr/bin/tokobalans" | grep -q Tokobalans || fail "tokobalans lost its product version"
+metainfo="$unpacked/usr/share/metainfo/example.veltan.tokobalans.metainfo.xml"
+appstream_out="$(appstreamcli validate --no-net "$metainfo" 2>&1)" || {
+    echo "$appstream_out" >&2
+    fail "appstreamcli: the metadata does not validate"
+}
+grep -qE '^(E|W):' <<<"$appstream_out" && fail "appstreamcli: $appstream_out"
+echo "appstreamcli: $(tail -n1 <<<"$appstream_out" | sed 's/^[^A-Za-z]*//')"
+"$here/check-docs.sh" "$unpacked"
+# PIE, stack protector, read-only relocations with immediate binding. Fortification is compiled
+# in, but it replaces only calls whose buffer size the compiler knows; the programs have none
+# left, so hardening-check would call them unprotected. Stack clash and control-flow protection
+# are not among this Debian's flags.
+for program in tokobalans tokobalans-cli; do
+    hardening-check --quiet --nofortify --nocfprotection "$unpacked/usr/bin/$program" ||
+        fail "$program lacks a hardening feature"
+done
 
 if [[ "$install" == --install ]]; then
     [[ $(id -u) -eq 0 ]] || fail "--install needs root"

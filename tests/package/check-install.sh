@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch root, as a package would, and checks the desktop integration:
 # both programs (carrying the product version), the desktop entry, the icon and the project
-# file type.   check-install.sh BUILD_DIR
+# file type; then the manual pages and the other documents (check-docs.sh).
+#   check-install.sh BUILD_DIR
 set -euo pipefail
 build="$(realpath "${1:?usage: check-install.sh BUILD_DIR}")"
 root="$(mktemp -d)"
@@ -32,6 +33,8 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 exec_line="$(entry Exec)"
 [[ "$exec_line" == "tokobalans %f" ]] || fail "Exec=$exec_line: a double-clicked project must reach the program"
 [[ "$(entry Icon)" == tokobalans ]] || fail "Icon is not the installed tokobalans.svg"
+[[ "$(entry StartupNotify)" == true ]] || fail "StartupNotify is not true"
+[[ -n "$(entry Keywords)" && -n "$(entry 'Keywords\[ru\]')" ]] || fail "the entry lacks English or Russian keywords"
 
 # The entry's type is the one the mime package defines, and *.cnfg files get it.
 mime_type="$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$usr/share/mime/packages/tokobalans.xml")"
@@ -42,4 +45,5 @@ grep -q "^[0-9]*:$mime_type:\*\.cnfg$" "$usr/share/mime/globs2" || fail "*.cnfg 
 if command -v xmllint >/dev/null; then
     xmllint --noout "$usr/share/icons/hicolor/scalable/apps/tokobalans.svg" || fail "the icon is not well-formed SVG"
 fi
+"$(dirname "${BASH_SOURCE[0]}")/check-docs.sh" "$root" >/dev/null
 echo "check-install: ok ($version)"
