@@ -48,8 +48,7 @@ bool applyBatteryConditions(ProjectSettings &settings, const OperatingConditions
 namespace {
 
 // The interpolation, written once; interval receives the grid interval when asked for.
-template <bool Record>
-double interpolate(int temperatureIndex, double rate, int *interval)
+template <bool Record> double interpolate(int temperatureIndex, double rate, int *interval)
 {
     const auto &A = CapacityAvailability[static_cast<std::size_t>(temperatureIndex)];
     const auto &G = DischargeRateGrid;

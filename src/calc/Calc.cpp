@@ -147,8 +147,8 @@ namespace {
 // The required-capacity formula, written once; with Record it also keeps every intermediate
 // value, without it the calculation's hot path stores nothing.
 template <bool Record>
-double capacityFormula(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity,
-                       CapacityWorking *w)
+double capacityFormula(
+    const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity, CapacityWorking *w)
 {
     const double K = c.batteryFactorK;
     const double standbyRate = standbyCurrent / nominalCapacity;
@@ -186,8 +186,7 @@ double capacityFormula(const BatteryConditions &c, double standbyCurrent, double
 }
 
 // The search of findStandardCapacity; requirement(C) is the requiredCapacity at capacity C.
-template <typename Requirement>
-CapacitySearch searchStandardCapacity(Requirement requirement)
+template <typename Requirement> CapacitySearch searchStandardCapacity(Requirement requirement)
 {
     CapacitySearch search;
     for (int p = 0; p < StandardCapacityCount; ++p) {

@@ -48,14 +48,13 @@ struct BatteryConditions {
 
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings);
 
-
 // Capacity needed to carry Is for Ts hours, then Ia for Ta hours, judged against nominal C.
-double requiredCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent,
-                        double nominalCapacity);
+double requiredCapacity(
+    const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent, double nominalCapacity);
 
 struct CapacitySearch {
-    int position = -1;             // in StandardCapacities; -1: none suffices
-    double lastRequired = 0.0;     // the requiredCapacity computed last
+    int position = -1; // in StandardCapacities; -1: none suffices
+    double lastRequired = 0.0; // the requiredCapacity computed last
 };
 CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent);
 
@@ -116,7 +115,7 @@ struct ResultRowTexts {
 // One line of the supply listing, as shown.
 struct SupplyListRow {
     int supplyIndex = -1; // in the active supply table; -1: the row lists nothing
-    int boxIndex = 0;     // battery box listed with the supply, -1 for the supply alone
+    int boxIndex = 0; // battery box listed with the supply, -1 for the supply alone
     bool choiceVisible = false;
     bool choiceChecked = false;
     QString supplyLink;

@@ -7,7 +7,7 @@ namespace toko {
 // A device hanging on a two-wire addressable line.
 struct AddressableDevice {
     QStringView name;
-    double current;      // A drawn from the line, scaled by the line factor
+    double current; // A drawn from the line, scaled by the line factor
     double extraCurrent; // A added without the line factor
 };
 

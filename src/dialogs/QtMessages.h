@@ -11,7 +11,10 @@ namespace toko {
 // Messages shown as Qt message boxes over a parent window.
 class QtMessages : public Messages {
 public:
-    explicit QtMessages(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit QtMessages(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {
+    }
     void setParent(QWidget *parent) { m_parent = parent; }
     MessageAnswer show(const Message &message) override;
 

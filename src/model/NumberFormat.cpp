@@ -19,14 +19,14 @@ constexpr double ExponentialFrom = 10000.0;
 std::string exactScientific(double magnitude)
 {
     std::array<char, 1200> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                std::chars_format::scientific, 800);
+    auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific, 800);
     return std::string(buffer.data(), result.ptr);
 }
 
 struct DecimalDigits {
     std::string digits; // significant digits, first one non-zero unless the value is 0
-    int exponent = 0;   // value = 0.d1d2d3… × 10^(exponent)
+    int exponent = 0; // value = 0.d1d2d3… × 10^(exponent)
 };
 
 DecimalDigits exactDigits(double magnitude)

@@ -17,16 +17,16 @@ inline constexpr int MaxDisplayNameLength = 140;
 // One row of the selection: a catalogue device, its quantity and the parameters that refine it.
 struct SelectedDevice {
     int catalogueIndex = 0;
-    bool focused = false;      // the row's view holds the input focus
-    QString displayName;       // catalogue name, or the user's own name for a UserDevice row
-    QString unitStandby;       // per-unit standby current as shown, A
-    QString unitAlarm;         // per-unit alarm current as shown, A
+    bool focused = false; // the row's view holds the input focus
+    QString displayName; // catalogue name, or the user's own name for a UserDevice row
+    QString unitStandby; // per-unit standby current as shown, A
+    QString unitAlarm; // per-unit alarm current as shown, A
     int quantity = MinQuantity;
-    int lineCount = 0;         // used entries of the two arrays below
+    int lineCount = 0; // used entries of the two arrays below
     std::array<int, MaxLineEntries> lineDeviceType{}; // addressable-device positions
     std::array<int, MaxLineEntries> lineDeviceQty{};
-    double loopCurrent = 0.0;  // mA drawn by the loop detectors
-    int relayIndex = 0;        // switched-on relays of a four-loop panel: 0, 1 or 2
+    double loopCurrent = 0.0; // mA drawn by the loop detectors
+    int relayIndex = 0; // switched-on relays of a four-loop panel: 0, 1 or 2
     double userStandby12V = 0.0; // mA, per unit
     double userAlarm12V = 0.0;
     double userStandby24V = 0.0;
@@ -38,7 +38,7 @@ struct SelectedDevice {
 // The ordered rows of one power group, at most 30.
 struct Selection {
     std::vector<SelectedDevice> rows;
-    int editedRow = -1;      // row whose parameter dialog is open
+    int editedRow = -1; // row whose parameter dialog is open
     bool rowChanged = false; // set by a dialog's "OK" after it wrote the row
 
     bool operator==(const Selection &) const = default;

@@ -90,7 +90,8 @@ CalculationNote buildCalculationNote(const NoteInput &input);
 
 // The input for a calculated workspace: its title, the chosen supply's reserve line and the
 // listing's reserve times, as the window and the command line show them.
-NoteInput noteInputOf(const Workspace &workspace, const QString &fileName, const QDateTime &time, VersionNumber version);
+NoteInput noteInputOf(
+    const Workspace &workspace, const QString &fileName, const QDateTime &time, VersionNumber version);
 
 // The outcome of writing a note to a file (NotePages.h).
 struct NoteWriteResult {

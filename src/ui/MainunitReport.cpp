@@ -13,13 +13,13 @@ namespace toko {
 void TForm1::ToolButton3Click()
 {
     const FileDialogRequest request{QStringLiteral("SaveDialog2"), QStringLiteral("Файл Excel (*.xlsx)"),
-                                    QStringLiteral("xlsx"), initialDialogFolder(m_programFolder)};
+        QStringLiteral("xlsx"), initialDialogFolder(m_programFolder)};
     const QString path = m_fileDialogs.saveFileName(this, request);
     if (path.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportResult result =
-        exportReport(m_ws, settingsTextsOf(m_ws.project.settings), path, QDateTime::currentDateTime());
+    const ReportResult result
+        = exportReport(m_ws, settingsTextsOf(m_ws.project.settings), path, QDateTime::currentDateTime());
     QGuiApplication::restoreOverrideCursor();
     if (!result.saved)
         m_messages.show(reportFailureMessage(result));

@@ -36,8 +36,7 @@ void TForm1::UpdateCheckFinished(UpdateCheckResult result)
 {
     QGuiApplication::restoreOverrideCursor();
     ToolButtonUpdate->setEnabled(true);
-    PresentUpdateCheck(result, m_updateQuery->answer(), m_updateQuery->settings().serviceUrl, m_messages,
-                       m_linkOpener);
+    PresentUpdateCheck(result, m_updateQuery->answer(), m_updateQuery->settings().serviceUrl, m_messages, m_linkOpener);
 }
 
 // Runs on every activation of the window; the reminder itself decides whether it is due.

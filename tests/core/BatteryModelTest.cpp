@@ -12,8 +12,16 @@ TEST(AvailabilityFactor, PlusTwentyFiveRow)
         double rate;
         double expected;
     } cases[] = {
-        {0.0, 1.00},  {0.05, 1.00}, {0.075, 0.965}, {0.1, 0.93},  {0.15, 0.875},
-        {0.5, 0.73375}, {1.0, 0.59}, {2.5, 0.39},   {3.0, 0.32},  {10.0, 0.32},
+        {0.0, 1.00},
+        {0.05, 1.00},
+        {0.075, 0.965},
+        {0.1, 0.93},
+        {0.15, 0.875},
+        {0.5, 0.73375},
+        {1.0, 0.59},
+        {2.5, 0.39},
+        {3.0, 0.32},
+        {10.0, 0.32},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(availabilityFactor(7, c.rate), c.expected, 1e-12) << c.rate;

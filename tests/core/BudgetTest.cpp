@@ -105,7 +105,8 @@ TEST(Budget, SearchForPs1205StopsAtSevenAmpereHours)
     EXPECT_EQ(search.position, 1);
 
     // The trials a calculation note lists: 4.5 Ah too small, 7 Ah enough, nothing after.
-    const std::vector<CapacityWorking> trials = standardCapacityTrials(batteryConditionsOf(ws.project.settings), 0.24, 0.64);
+    const std::vector<CapacityWorking> trials
+        = standardCapacityTrials(batteryConditionsOf(ws.project.settings), 0.24, 0.64);
     ASSERT_EQ(trials.size(), 2u);
     EXPECT_EQ(trials[0].nominalCapacity, 4.5);
     EXPECT_GT(trials[0].required, 4.5);

@@ -75,8 +75,8 @@ TEST(CliNote, WritesTheNoteTheWindowWouldAfterOpenCalculateAndChoose)
     ChooseSupply(ws, 3);
     ASSERT_FALSE(ws.display.reserveLine.isEmpty());
     const QString expectedPath = dir.filePath(QStringLiteral("window.pdf"));
-    const NoteInput input = noteInputOf(
-        ws, QStringLiteral("worked-24v.cnfg"), QDateTime::currentDateTime(), VersionNumber{1, 6, 1, 55});
+    const NoteInput input
+        = noteInputOf(ws, QStringLiteral("worked-24v.cnfg"), QDateTime::currentDateTime(), VersionNumber{1, 6, 1, 55});
     ASSERT_TRUE(writeNotePdf(buildCalculationNote(input), expectedPath).saved);
 
     const QStringList cli = pdf::lines(out);

@@ -22,8 +22,6 @@ using namespace toko::test_files;
 
 namespace {
 
-
-
 // A workspace with a project, a full calculation and a chosen supply on screen.
 Workspace busyWorkspace()
 {

@@ -61,7 +61,6 @@ QByteArray withValueChanged(QByteArray bytes, qsizetype index)
     return bytes;
 }
 
-
 class FilesTest : public FormTest {
 protected:
     // 24 V, a keyboard, both additional loads, a full run and the first listed supply chosen.

@@ -28,7 +28,7 @@ std::optional<QString> parseProjectRun(
 // conditions dialog's "Принять" would), runs the full calculation and picks the chosen row.
 // Returns ExitOk, or prints the refusal and returns ExitRefused. fullResult receives the figures
 // before a supply is chosen.
-int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Workspace &ws,
-                     BudgetResult *fullResult = nullptr);
+int openAndCalculate(
+    const ProjectRunRequest &request, CliContext &context, Workspace &ws, BudgetResult *fullResult = nullptr);
 
 } // namespace toko::cli

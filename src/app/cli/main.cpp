@@ -21,10 +21,10 @@ constexpr const char *ProgramName = "tokobalans-cli";
 // Adding a command: one file with its run function, one declaration in CliCommands.h, one line here.
 constexpr CliCommand Commands[] = {
     {"budget", "budget FILE.cnfg [--service-life N] [--temperature N] [--choose K] [--json]",
-     "открыть проект и выполнить полный расчёт; N: срок службы 0..5, температура 0..10 (по умолчанию из файла; "
-     "в файлах без них 0 и 7), "
-     "K: строка списка источников питания, от 0",
-     runBudget},
+        "открыть проект и выполнить полный расчёт; N: срок службы 0..5, температура 0..10 (по умолчанию из файла; "
+        "в файлах без них 0 и 7), "
+        "K: строка списка источников питания, от 0",
+        runBudget},
     {"resave", "resave IN.cnfg OUT.cnfg", "открыть проект и сохранить его в другой файл", runResave},
     {"report", "report FILE.cnfg OUT.xlsx [--service-life N] [--temperature N] [--choose K]",
         "открыть проект, выполнить полный расчёт, выбрать строку K списка источников питания и сохранить отчёт Excel",
