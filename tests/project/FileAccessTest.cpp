@@ -110,8 +110,8 @@ TEST_F(FileAccess, APipeSwappedInUnderTheNameNeverHoldsTheOpeningUp)
     std::thread swapper([&] {
         while (!done) {
             for (const char *source : {"pipe", "plain"}) {
-                ::link(native(source).constData(), spare.constData());
-                ::rename(spare.constData(), name.constData());
+                if (::link(native(source).constData(), spare.constData()) == 0)
+                    ::rename(spare.constData(), name.constData());
             }
         }
     });
