@@ -3,6 +3,7 @@
 
 #include "SampleProjects.h"
 
+#include "calc/BatteryModel.h"
 #include "project/FileAccess.h"
 #include "project/ProjectFile.h"
 
@@ -81,7 +82,10 @@ TEST_F(FileAccess, ANameThatIsNotUtf8IsWrittenAndReadUnderItsOwnBytes)
     EXPECT_NE(modeOf(raw), 0u) << "the file lies under the bytes given";
     Workspace ws;
     EXPECT_EQ(openProjectFile(name, VersionTag, ws), ProjectFileStatus::Ok);
-    EXPECT_EQ(ws.project, mixed());
+    // The file brings its operating conditions, as the conditions dialog stores them.
+    Project expected = mixed();
+    applyBatteryConditions(expected.settings, {expected.settings.serviceLifeIndex, expected.settings.temperatureIndex});
+    EXPECT_EQ(ws.project, expected);
     ::unlink(raw.constData()); // Qt could not remove it with the folder
 }
 
