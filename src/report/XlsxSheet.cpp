@@ -71,10 +71,19 @@ bool isHexDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// "_x" four hexadecimal digits "_": the spreadsheet's own escape of one UTF-16 code unit.
+// Control characters other than tab and line feed are written as escapes.
+bool writtenAsEscape(QChar c)
+{
+    return c.unicode() != 0 && c.unicode() < 0x20 && c != u'\t' && c != u'\n';
+}
+
+// "_x" four hexadecimal digits "_": the spreadsheet's own escape of one UTF-16 code unit. The
+// closing "_" may also be the first of a control character's escape written right after.
 bool startsEscape(const QString &text, qsizetype at)
 {
-    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
+    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x')
+        return false;
+    if (text[at + 6] != u'_' && !writtenAsEscape(text[at + 6]))
         return false;
     for (qsizetype i = at + 2; i < at + 6; ++i) {
         if (!isHexDigit(text[i]))
@@ -98,7 +107,7 @@ QByteArray XlsxSheet::cellText(const QString &text)
         } else if (c.isSurrogate() || unit == 0xFFFE || unit == 0xFFFF || unit == 0) {
             // No XML document can hold these.
             safe += QChar::ReplacementCharacter;
-        } else if (unit < 0x20 && unit != u'\t' && unit != u'\n') {
+        } else if (writtenAsEscape(c)) {
             // Written as the spreadsheet's escape, which reads back as the character itself
             // (a carriage return too, which XML would turn into a line feed).
             safe += QStringLiteral("_x%1_").arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0'));

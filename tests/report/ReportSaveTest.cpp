@@ -177,6 +177,7 @@ TEST(ReportSave, EveryTextReadsBackAsCloseAsTheFormatAllows)
         {"literal escape", u"_x0041_"_qs, u"_x0041_"_qs},
         {"literal escape, lower case", u"a_x00e9_b"_qs, u"a_x00e9_b"_qs},
         {"escape of an escape", u"_x005F_x0041_"_qs, u"_x005F_x0041_"_qs},
+        {"escape closed by a control character's escape", u"_x0041\u0004_"_qs, u"_x0041\u0004_"_qs},
         {"almost an escape", u"_x004_ _xZZZZ_ x0041_"_qs, u"_x004_ _xZZZZ_ x0041_"_qs},
         {"XML markup", u"<a>&amp;\"'</a>"_qs, u"<a>&amp;\"'</a>"_qs},
     };
