@@ -9,6 +9,7 @@
 #include "report/XlsxSheet.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <expat.h>
@@ -107,7 +108,9 @@ void XMLCALL endElement(void *data, const XML_Char *name)
 {
     auto *strings = static_cast<SharedStrings *>(data);
     if (std::strcmp(name, "si") == 0) {
-        strings->texts << QString::fromUtf8(strings->current);
+        // Not QString::fromUtf8, which drops a leading U+FEFF that the text really holds.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        strings->texts << QString(utf8(strings->current));
         strings->inItem = false;
     } else if (std::strcmp(name, "t") == 0) {
         strings->inText = false;
