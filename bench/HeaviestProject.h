@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/Calc.h"
+#include "catalogue/AddressableCatalogue.h"
 
 namespace toko::bench {
 
@@ -51,6 +52,30 @@ inline Workspace heaviestListingWorkspace()
         row.userAlarm12V = 15;
     }
     refreshAllRows(p);
+    return ws;
+}
+
+// The longest note and the largest report: 30 line controllers with 40 addressable types each
+// (1230 device-table lines over many pages), calculated, the first supply of a full listing chosen.
+inline Workspace largestLineWorkspace()
+{
+    Workspace ws = heaviestWorkspace();
+    Project &p = ws.project;
+    clearSelection(p);
+    p.settings.extraLoadStandby = 0;
+    p.settings.extraLoadAlarm = 0;
+    for (int i = 0; i < MaxSelectedRows; ++i) {
+        const AddOutcome added = addDevice(p, i % 2 ? 45 : 46, 1);
+        SelectedDevice &row = p.selection.rows[static_cast<std::size_t>(added.row)];
+        row.lineCount = MaxLineEntries;
+        for (std::size_t j = 0; j < MaxLineEntries; ++j) {
+            row.lineDeviceType[j] = static_cast<int>((static_cast<std::size_t>(i) + j) % AddressableDeviceCount);
+            row.lineDeviceQty[j] = 1;
+        }
+    }
+    refreshAllRows(p);
+    CalculateBudget(ws, true);
+    ChooseSupply(ws, 0);
     return ws;
 }
 

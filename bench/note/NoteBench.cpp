@@ -1,5 +1,4 @@
 #include "HeaviestProject.h"
-#include "catalogue/AddressableCatalogue.h"
 #include "note/NotePages.h"
 #include "report/ReportExport.h"
 
@@ -15,34 +14,10 @@ using namespace toko;
 
 namespace {
 
-// The longest note and the largest report: 30 line controllers with 40 addressable types each
-// (1230 device-table lines over many pages), calculated, the first supply of a full listing chosen.
-Workspace largestProject()
-{
-    Workspace ws = bench::heaviestWorkspace();
-    Project &p = ws.project;
-    clearSelection(p);
-    p.settings.extraLoadStandby = 0;
-    p.settings.extraLoadAlarm = 0;
-    for (int i = 0; i < MaxSelectedRows; ++i) {
-        const AddOutcome added = addDevice(p, i % 2 ? 45 : 46, 1);
-        SelectedDevice &row = p.selection.rows[static_cast<std::size_t>(added.row)];
-        row.lineCount = MaxLineEntries;
-        for (std::size_t j = 0; j < MaxLineEntries; ++j) {
-            row.lineDeviceType[j] = static_cast<int>((static_cast<std::size_t>(i) + j) % AddressableDeviceCount);
-            row.lineDeviceQty[j] = 1;
-        }
-    }
-    refreshAllRows(p);
-    CalculateBudget(ws, true);
-    ChooseSupply(ws, 0);
-    return ws;
-}
-
 const QDateTime MadeAt(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::utc());
 
 struct Fixture {
-    Workspace ws = largestProject();
+    Workspace ws = bench::largestLineWorkspace();
     QTemporaryDir dir;
     QString notePath = dir.filePath(QStringLiteral("note.pdf"));
     QString reportPath = dir.filePath(QStringLiteral("report.xlsx"));

@@ -1,5 +1,4 @@
 #include "HeaviestProject.h"
-#include "catalogue/AddressableCatalogue.h"
 #include "report/ReportExport.h"
 
 #include <QTemporaryDir>
@@ -15,29 +14,6 @@
 using namespace toko;
 
 namespace {
-
-// The largest report: 30 line controllers with 40 addressable types each, calculated.
-Workspace largestReport()
-{
-    Workspace ws = bench::heaviestWorkspace();
-    Project &p = ws.project;
-    clearSelection(p);
-    p.settings.extraLoadStandby = 0;
-    p.settings.extraLoadAlarm = 0;
-    for (int i = 0; i < MaxSelectedRows; ++i) {
-        const AddOutcome added = addDevice(p, i % 2 ? 45 : 46, 1);
-        SelectedDevice &row = p.selection.rows[static_cast<std::size_t>(added.row)];
-        row.lineCount = MaxLineEntries;
-        for (std::size_t j = 0; j < MaxLineEntries; ++j) {
-            row.lineDeviceType[j] = static_cast<int>((static_cast<std::size_t>(i) + j) % AddressableDeviceCount);
-            row.lineDeviceQty[j] = 1;
-        }
-    }
-    refreshAllRows(p);
-    CalculateBudget(ws, true);
-    ChooseSupply(ws, 0);
-    return ws;
-}
 
 const QDateTime ReportTime(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::utc());
 
@@ -173,7 +149,7 @@ void writeDirectly(const PlainSheet &sheet, const QByteArray &path)
 }
 
 struct Fixture {
-    Workspace ws = largestReport();
+    Workspace ws = bench::largestLineWorkspace();
     ReportSettingsTexts texts = settingsTextsOf(ws.project.settings);
     QTemporaryDir dir;
     QString exportPath = dir.filePath(QStringLiteral("report.xlsx"));
