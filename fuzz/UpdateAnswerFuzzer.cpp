@@ -2,7 +2,7 @@
 // data, the reader stays bounded, and every accepted answer is one for this program and version
 // whose outcome agrees with the versions it carries.
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "update/UpdateAnswer.h"
 #include "update/UpdateOutcome.h"
 

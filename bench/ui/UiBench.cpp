@@ -3,7 +3,7 @@
 // 30 rows.
 
 #include "catalogue/DeviceCatalogue.h"
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "ui/Mainunit.h"
 #include "ui/SelectionRowView.h"
 

@@ -1,7 +1,7 @@
 // Reading the service's answer takes time in proportion to its size, and an answer that never
 // ends costs the program no more memory than a normal one.
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "update/UpdateAnswer.h"
 #include "update/UpdateSettings.h"
 

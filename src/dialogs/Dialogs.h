@@ -4,7 +4,7 @@
 // main window, and changes the project only when the user confirms it.
 
 #include "catalogue/DeviceCatalogue.h"
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "model/Project.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/Messages.h"
 #include "model/AddressableLine.h"
-#include "model/Messages.h"
 
 #include <QDialog>
 #include <vector>

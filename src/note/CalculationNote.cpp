@@ -4,7 +4,7 @@
 #include "catalogue/AddressableCatalogue.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "catalogue/SupplyCatalogue.h"
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "model/NumberFormat.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // the command line's PDF lay the same content out on pages (NotePages.h).
 
 #include "calc/Calc.h"
-#include "update/Version.h"
+#include "common/Version.h"
 
 #include <QDateTime>
 #include <QString>

@@ -6,8 +6,8 @@
 // conditions, the project title and a CRC-32C of everything before it; a reader that knows only
 // the records passes over it, and a file without it still opens.
 
+#include "common/Version.h"
 #include "model/Project.h"
-#include "update/Version.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

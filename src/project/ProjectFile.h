@@ -3,7 +3,7 @@
 // Opening and saving project files, shared by the window and the command-line program.
 
 #include "calc/Calc.h"
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "project/ProjectCodec.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "report/Report.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "ui/AboutText.h"
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 
 namespace toko {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/Version.h"
+#include "common/Version.h"
 
 #include <QString>
 

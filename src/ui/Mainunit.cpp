@@ -1,7 +1,7 @@
 #include "ui/Mainunit.h"
 
+#include "common/Messages.h"
 #include "dialogs/UiScale.h"
-#include "model/Messages.h"
 #include "ui/ResultsPanel.h"
 #include "ui/SelectionPanel.h"
 #include "ui/SettingsPanel.h"

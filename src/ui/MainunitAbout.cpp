@@ -2,7 +2,7 @@
 
 #include "ui/Mainunit.h"
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "ui/AboutText.h"
 #include "update/ProductVersion.h"
 

@@ -4,7 +4,7 @@
 #include "ui/Mainunit.h"
 
 #include "catalogue/DeviceCatalogue.h"
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "ui/ResultsPanel.h"
 #include "ui/SelectionPanel.h"
 #include "ui/SettingsPanel.h"

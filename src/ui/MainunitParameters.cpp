@@ -3,8 +3,8 @@
 #include "ui/Mainunit.h"
 
 #include "catalogue/DeviceCatalogue.h"
+#include "common/Messages.h"
 #include "dialogs/Dialogs.h"
-#include "model/Messages.h"
 
 #include <QDialog>
 

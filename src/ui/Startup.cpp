@@ -1,6 +1,6 @@
 #include "ui/Startup.h"
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "ui/UiLook.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "update/UpdateAnswer.h"
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "update/UpdateSettings.h"
 
 #include <QXmlStreamReader>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "update/UpdateAnswer.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "update/UpdateRequest.h"
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "update/ProductVersion.h"
 
 #include <QXmlStreamWriter>

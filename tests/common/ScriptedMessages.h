@@ -3,7 +3,7 @@
 // Messages that answer from a script: each expected text gets its answer in turn, and a
 // message nobody expected fails the test.
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 
 #include <QString>
 #include <deque>

@@ -3,9 +3,9 @@
 // The main window under test: scripted messages that fail the test on anything unexpected,
 // a watchdog that answers or fails modal dialogs, and a ',' decimal separator at 96 dpi.
 
+#include "common/Messages.h"
 #include "common/QtPrinters.h"
 #include "common/ScriptedMessages.h"
-#include "model/Messages.h"
 #include "ui/Mainunit.h"
 
 #include <QObject>

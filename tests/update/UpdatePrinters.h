@@ -2,8 +2,8 @@
 
 // Readable failure messages for the update types.
 
+#include "common/Version.h"
 #include "update/UpdateAnswer.h"
-#include "update/Version.h"
 
 #include <ostream>
 

@@ -3,7 +3,7 @@
 // The commands of tokobalans-cli. A command is one file with one run function, declared here
 // and listed once in the command table of main.cpp.
 
-#include "update/Version.h"
+#include "common/Version.h"
 
 #include <QChar>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "update/Version.h"
+#include "common/Version.h"
 
 namespace toko {
 namespace {
