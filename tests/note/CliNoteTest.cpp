@@ -6,6 +6,8 @@
 #include "note/NotePages.h"
 #include "project/ProjectFile.h"
 
+#include "common/RunCli.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,33 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace toko;
+using namespace toko::testing_support;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString err;
-};
-
-CliRun runCli(const QStringList &args, const QString &program = QStringLiteral(TOKO_CLI_PATH))
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the command picks offscreen itself
-    env.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(env);
-    process.start(program, QStringList{QStringLiteral("note")} + args);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        ADD_FAILURE() << "tokobalans-cli did not finish";
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardError())};
-}
 
 const QString Sample24V = QStringLiteral(TOKO_SAMPLE_DIR "/worked-24v.cnfg");
 
@@ -59,8 +37,8 @@ TEST(CliNote, WritesTheNoteTheWindowWouldAfterOpenCalculateAndChoose)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("cli.pdf"));
-    const CliRun run = runCli({Sample24V, out, QStringLiteral("--service-life"), QStringLiteral("2"),
-        QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
+    const CliRun run = runCli({QStringLiteral("note"), Sample24V, out, QStringLiteral("--service-life"),
+        QStringLiteral("2"), QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     // The same steps in the window: file opened, conditions accepted (over the file's), "Рассчитать",
@@ -109,7 +87,7 @@ TEST(CliNote, RefusalsAndFailures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const CliRun run = runCli(c.args);
+        const CliRun run = runCli(QStringList{QStringLiteral("note")} + c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_FALSE(run.err.isEmpty());
@@ -123,7 +101,8 @@ TEST(CliNote, WithoutThePagesModuleFailsWithAMessage)
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("tokobalans-cli"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOKO_CLI_PATH), program));
-    const CliRun run = runCli({Sample24V, dir.filePath(QStringLiteral("n.pdf"))}, program);
+    const CliRun run
+        = runCli({QStringLiteral("note"), Sample24V, dir.filePath(QStringLiteral("n.pdf"))}, {.program = program});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Не удалось загрузить модуль печати tokobalans-note")))
         << run.err.toStdString();

@@ -7,13 +7,13 @@
 
 #include "catalogue/SupplyCatalogue.h"
 #include "common/QtPrinters.h"
+#include "common/RunCli.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,49 +21,13 @@
 #include <unistd.h>
 
 using namespace toko;
+using namespace toko::testing_support;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString SampleDir = QStringLiteral(TOKO_SAMPLE_DIR);
 constexpr double VersionTag = 7.0;
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runProgram(const QString &program, const QStringList &args, const QString &locale, const QString &folder = {},
-    const QString &outputFile = {})
-{
-    QProcess process;
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("LANG"), locale);
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    CliRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        ADD_FAILURE() << "tokobalans-cli did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-CliRun runCli(const QStringList &args, const QString &locale = QStringLiteral("ru_RU.UTF-8"))
-{
-    return runProgram(QStringLiteral(TOKO_CLI_PATH), args, locale);
-}
 
 QString sample(const char *name)
 {
@@ -193,7 +157,7 @@ TEST(Cli, OperatingConditionsAndTheLocaleSeparator)
 
     const CliRun plain
         = runCli({QStringLiteral("budget"), sample("worked-12v.cnfg"), QStringLiteral("--choose"), QStringLiteral("1")},
-            QStringLiteral("C"));
+            {.locale = QStringLiteral("C")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     for (int r = 0; r < ResultRowCount; ++r)
         EXPECT_TRUE(plain.out.contains(resultCaption(r).toString())) << r;
@@ -331,11 +295,10 @@ TEST(Cli, SaveIntoAFolderWithoutWritePermissionKeepsTheEarlierFile)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
     const QStringList args{QStringLiteral("resave"), sample("mixed.cnfg"), target};
-    const CliRun run = asRoot ? runProgram(setpriv,
-                           QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                               QStringLiteral("--clear-groups"), QStringLiteral(TOKO_CLI_PATH)}
+    const CliRun run = asRoot ? runCli(QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                           QStringLiteral("--clear-groups"), QStringLiteral(TOKO_CLI_PATH)}
                                + args,
-                           QStringLiteral("ru_RU.UTF-8"))
+                           {.program = setpriv})
                               : runCli(args);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(run.exitCode, 1);
@@ -399,12 +362,10 @@ TEST(Cli, OptionsEndAtTheDoubleDashAndMayNotRepeat)
     // Files whose names look like options, after "--".
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(file, dir.filePath(u"--json"_s)));
-    const CliRun text
-        = runProgram(QStringLiteral(TOKO_CLI_PATH), {u"budget"_s, u"--"_s, u"--json"_s}, u"ru_RU.UTF-8"_s, dir.path());
+    const CliRun text = runCli({u"budget"_s, u"--"_s, u"--json"_s}, {.folder = dir.path()});
     EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.startsWith(u"Выбранные приборы:"_s)) << "a text listing, not JSON";
-    const CliRun copied = runProgram(
-        QStringLiteral(TOKO_CLI_PATH), {u"resave"_s, u"--"_s, u"--json"_s, u"--help"_s}, u"ru_RU.UTF-8"_s, dir.path());
+    const CliRun copied = runCli({u"resave"_s, u"--"_s, u"--json"_s, u"--help"_s}, {.folder = dir.path()});
     EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
     EXPECT_EQ(readAll(dir.filePath(u"--help"_s)), readAll(file));
     // After "--" a "--help" is a file, so the usage is not printed.
@@ -456,7 +417,7 @@ TEST(Cli, OutputThatIsLostIsNoSuccess)
         {u"budget"_s, u"--help"_s},
     };
     for (const QStringList &args : given) {
-        const CliRun run = runProgram(QStringLiteral(TOKO_CLI_PATH), args, u"ru_RU.UTF-8"_s, {}, u"/dev/full"_s);
+        const CliRun run = runCli(args, {.outputFile = u"/dev/full"_s});
         EXPECT_EQ(run.exitCode, 1) << args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(u"стандартный вывод"_s)) << run.err.toStdString();
     }
@@ -471,7 +432,7 @@ TEST(Cli, FileNamesKeepTheirBytes)
         "name=$(printf 'o\\377.cnfg') && \"$0\" resave in.cnfg \"$name\" && \"$0\" budget \"$name\" >/dev/null"
         " && \"$0\" resave \"$name\" \"$(printf 'x\\377\\376.cnfg')\"");
     const CliRun run
-        = runProgram(u"/bin/sh"_s, {u"-c"_s, script, QStringLiteral(TOKO_CLI_PATH)}, u"ru_RU.UTF-8"_s, dir.path());
+        = runCli({u"-c"_s, script, QStringLiteral(TOKO_CLI_PATH)}, {.program = u"/bin/sh"_s, .folder = dir.path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QByteArray folder = QFile::encodeName(dir.path());
     struct stat info { };

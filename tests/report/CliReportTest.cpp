@@ -6,39 +6,17 @@
 
 #include "SheetReadBack.h"
 #include "common/QtPrinters.h"
+#include "common/RunCli.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace toko;
+using namespace toko::testing_support;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString err;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TOKO_CLI_PATH), QStringList{QStringLiteral("report")} + args);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        ADD_FAILURE() << "tokobalans-cli did not finish";
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardError())};
-}
 
 const QString Sample24V = QStringLiteral(TOKO_SAMPLE_DIR "/worked-24v.cnfg");
 
@@ -48,8 +26,8 @@ TEST(CliReport, WritesTheSheetTheWindowWouldAfterOpenCalculateAndChoose)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("cli.xlsx"));
-    const CliRun run = runCli({Sample24V, out, QStringLiteral("--service-life"), QStringLiteral("2"),
-        QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
+    const CliRun run = runCli({QStringLiteral("report"), Sample24V, out, QStringLiteral("--service-life"),
+        QStringLiteral("2"), QStringLiteral("--temperature=5"), QStringLiteral("--choose"), QStringLiteral("3")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     // The same steps in the window: file opened, conditions accepted (over the file's), "Рассчитать",
@@ -107,7 +85,7 @@ TEST(CliReport, RefusalsAndFailures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const CliRun run = runCli(c.args);
+        const CliRun run = runCli(QStringList{QStringLiteral("report")} + c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_FALSE(run.err.isEmpty());

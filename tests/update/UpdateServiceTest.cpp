@@ -5,13 +5,13 @@
 #include "TestHttpServer.h"
 #include "UpdatePrinters.h"
 #include "common/QtPrinters.h"
+#include "common/RunCli.h"
 #include "update/UpdateOutcome.h"
 #include "update/UpdateRequest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 
 using namespace toko;
 using namespace toko::testing;
+using namespace toko::testing_support;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
@@ -397,32 +398,6 @@ TEST_F(HostileService, AnswerWithAHundredThousandAttributes)
 }
 
 #ifdef TOKO_CLI_PATH
-namespace {
-
-struct CliRun {
-    int status = -1;
-    QStringList lines;
-};
-
-// Runs the program while this process keeps serving (the service lives in our event loop).
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60s, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral(TOKO_CLI_PATH), QStringList{QStringLiteral("check-update")} + args);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)};
-}
-
-} // namespace
 
 TEST_F(UpdateServiceThroughProxy, CommandLineCheck)
 {
@@ -453,9 +428,10 @@ TEST_F(UpdateServiceThroughProxy, CommandLineCheck)
     };
     for (const auto &c : cases) {
         service.answer.body = c.answer;
-        const CliRun run = runCli(c.args);
-        EXPECT_EQ(run.status, c.status) << c.what;
-        EXPECT_EQ(run.lines, c.lines) << c.what;
+        // The service lives in this process's event loop, so it keeps running while the program does.
+        const CliRun run = runCli(QStringList{u"check-update"_s} + c.args, {.serveMeanwhile = true});
+        EXPECT_EQ(run.exitCode, c.status) << c.what;
+        EXPECT_EQ(run.outLines(), c.lines) << c.what;
     }
     // The program sent the version it carries.
     ASSERT_EQ(service.requests.size(), 4);
@@ -469,12 +445,14 @@ TEST_F(HostileService, CommandLineShowsTheServiceTextsWithoutObeyingThem)
     f.description = "Fix&#13;done\xC2\x9B"
                     "31m\xE2\x80\xAE\nsecond line";
     service.answer.body = answerDocument(f);
-    const CliRun run = runCli(
-        {u"--no-proxy"_s, u"--url"_s, QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort())});
-    EXPECT_EQ(run.status, 0);
-    ASSERT_GE(run.lines.size(), 5);
-    EXPECT_EQ(run.lines[4], u"Fix\\x0Ddone\\u009B31m\\u202E"_s);
-    EXPECT_EQ(run.lines[5], u"second line"_s) << "a line break of the text stays one";
+    const CliRun run = runCli({u"check-update"_s, u"--no-proxy"_s, u"--url"_s,
+                                  QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort())},
+        {.serveMeanwhile = true});
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[4], u"Fix\\x0Ddone\\u009B31m\\u202E"_s);
+    EXPECT_EQ(lines[5], u"second line"_s) << "a line break of the text stays one";
 }
 #endif
 
