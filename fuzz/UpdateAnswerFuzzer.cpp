@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const VersionNumber own{1, 6, 1, 55};
     const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     UpdateAnswer answer;
-    const UpdateCheckResult result = ReadUpdateAnswer(body, own, answer);
+    const UpdateCheckResult result = readUpdateAnswer(body, own, answer);
     require(result != UpdateCheckResult::AccessFailed);
     if (result != UpdateCheckResult::AnswerUnreadable) {
         require(answer.productName == ProgramTitle);
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (result == UpdateCheckResult::UpToDate)
         require(!(releaseOf(answer.currentVersion) > releaseOf(answer.userVersion)));
 
-    const Message message = UpdateCheckMessage(result, answer, QStringLiteral("http://update.veltan.example/version/"));
+    const Message message = updateCheckMessage(result, answer, QStringLiteral("http://update.veltan.example/version/"));
     require(!message.text.isEmpty());
     if (IsWebLink(answer.fileLink))
         require(answer.fileLink.startsWith(u"http", Qt::CaseInsensitive));

@@ -64,7 +64,7 @@ void readAnswer(benchmark::State &state, const QByteArray &body, UpdateCheckResu
 {
     for (auto _ : state) {
         UpdateAnswer answer;
-        const UpdateCheckResult result = ReadUpdateAnswer(body, Own, answer);
+        const UpdateCheckResult result = readUpdateAnswer(body, Own, answer);
         if (result != expected)
             state.SkipWithError("unexpected outcome");
         benchmark::DoNotOptimize(answer);

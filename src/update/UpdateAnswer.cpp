@@ -151,7 +151,7 @@ bool newerRelease(const VersionNumber &current, const VersionNumber &user)
 
 } // namespace
 
-QString UpdateCheckResultName(UpdateCheckResult result)
+QString updateCheckResultName(UpdateCheckResult result)
 {
     switch (result) {
     case UpdateCheckResult::AccessFailed:
@@ -168,7 +168,7 @@ QString UpdateCheckResultName(UpdateCheckResult result)
     return {};
 }
 
-UpdateCheckResult ReadUpdateAnswer(
+UpdateCheckResult readUpdateAnswer(
     const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer, QDeadlineTimer deadline)
 {
     if (body.size() > MaxUpdateAnswerSize || !boundedMarkup(body))

@@ -17,7 +17,7 @@ enum class UpdateCheckResult {
 };
 
 // "AccessFailed", "UpToDate", ...
-QString UpdateCheckResultName(UpdateCheckResult result);
+QString updateCheckResultName(UpdateCheckResult result);
 
 // The texts of the service's answers. A check overwrites only the fields it reads, so a field
 // may still hold the text of an earlier check.
@@ -42,7 +42,7 @@ struct UpdateAnswer {
 // than MaxAnswerAttributes attributes) or that nests deeper than MaxAnswerDepth is refused
 // before it is parsed. Should the deadline pass
 // all the same, the answer is unreadable.
-UpdateCheckResult ReadUpdateAnswer(const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer,
+UpdateCheckResult readUpdateAnswer(const QByteArray &body, const VersionNumber &ownVersion, UpdateAnswer &answer,
     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // No answer of the service needs more attributes on one element, or deeper nesting.

@@ -21,7 +21,7 @@ QString offerText(const UpdateAnswer &answer)
 
 } // namespace
 
-Message UpdateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer, const QString &serviceUrl)
+Message updateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer, const QString &serviceUrl)
 {
     switch (result) {
     case UpdateCheckResult::AccessFailed:
@@ -45,7 +45,7 @@ bool IsWebLink(const QString &link)
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
 }
 
-Message LinkRefusedMessage(const QString &link)
+Message linkRefusedMessage(const QString &link)
 {
     return updateBox(QStringLiteral("Ошибка доступа на ") + link, MessageIcon::Error);
 }
@@ -53,7 +53,7 @@ Message LinkRefusedMessage(const QString &link)
 void PresentUpdateCheck(
     UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl, Messages &messages, LinkOpener &opener)
 {
-    const Message message = UpdateCheckMessage(result, answer, serviceUrl);
+    const Message message = updateCheckMessage(result, answer, serviceUrl);
     // The answer keeps the service's error as the user was shown it.
     if (result == UpdateCheckResult::ServiceError)
         answer.errorText = message.text;
@@ -68,7 +68,7 @@ void PresentUpdateCheck(
     else
         return;
     if (!IsWebLink(link) || !opener.openLink(QUrl(link)))
-        messages.show(LinkRefusedMessage(link));
+        messages.show(linkRefusedMessage(link));
 }
 
 } // namespace toko

@@ -17,14 +17,14 @@ public:
 
 // The one box of an outcome, caption "Сервис проверки обновлений"; serviceUrl is the address the
 // exchange went to. It only reads the answer.
-Message UpdateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer, const QString &serviceUrl);
+Message updateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer, const QString &serviceUrl);
 
 // The addresses of an answer come from outside: only an absolute http or https address with a
 // host may be opened, never a file: address, a local path or another scheme.
 bool IsWebLink(const QString &link);
 
 // The box shown when an address of the answer is refused or cannot be opened.
-Message LinkRefusedMessage(const QString &link);
+Message linkRefusedMessage(const QString &link);
 
 // The whole user-visible end of a check: shows the outcome's box and, for an offered update,
 // opens fileLink on "Да", pageLink on "Нет" and nothing on "Отмена". For ServiceError the

@@ -30,7 +30,7 @@ QByteArray BuildVersionRequest()
     return BuildVersionRequest(OwnProductVersion(), QDateTime::currentDateTime());
 }
 
-QByteArray VersionRequestBody(const QByteArray &document)
+QByteArray versionRequestBody(const QByteArray &document)
 {
     return QByteArrayLiteral("xml=") + document;
 }

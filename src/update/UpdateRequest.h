@@ -18,6 +18,6 @@ QByteArray BuildVersionRequest();
 
 // The POST body: "xml=" followed directly by the document, not percent-encoded, because the
 // service reads it in this form.
-QByteArray VersionRequestBody(const QByteArray &document);
+QByteArray versionRequestBody(const QByteArray &document);
 
 } // namespace toko

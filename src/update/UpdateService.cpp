@@ -96,7 +96,7 @@ bool UpdateServiceQuery::start(const QByteArray &requestDocument, const VersionN
     m_socket = new QTcpSocket(this);
     m_socket->setProxy(QNetworkProxy::NoProxy); // the proxy, if any, is the host we connect to
     m_socket->setReadBufferSize(SocketBufferSize);
-    const std::optional<Target> target = serviceTarget(m_settings, VersionRequestBody(requestDocument));
+    const std::optional<Target> target = serviceTarget(m_settings, versionRequestBody(requestDocument));
     if (!target) {
         // The outcome still comes from the event loop, as after any other start.
         QMetaObject::invokeMethod(
@@ -158,7 +158,7 @@ std::optional<UpdateCheckResult> UpdateServiceQuery::outcome()
     case HttpResponseReader::State::TooLarge:
         return UpdateCheckResult::AnswerUnreadable;
     case HttpResponseReader::State::Done:
-        return ReadUpdateAnswer(response.body(), m_ownVersion, m_answer, m_deadlineTime);
+        return readUpdateAnswer(response.body(), m_ownVersion, m_answer, m_deadlineTime);
     }
     return UpdateCheckResult::AccessFailed;
 }

@@ -88,7 +88,7 @@ TEST(ReadUpdateAnswer, OutcomeTable)
     };
     for (const auto &c : cases) {
         UpdateAnswer answer;
-        EXPECT_EQ(ReadUpdateAnswer(c.body, Own, answer), c.expected) << c.what;
+        EXPECT_EQ(readUpdateAnswer(c.body, Own, answer), c.expected) << c.what;
     }
 }
 
@@ -96,7 +96,7 @@ TEST(ReadUpdateAnswer, FillsTheFieldsAndDecodesUtf8Texts)
 {
     UpdateAnswer answer;
     answer.fileLink = QStringLiteral("from an earlier check");
-    ASSERT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.6.1.99")), Own, answer), UpdateCheckResult::UpToDate);
+    ASSERT_EQ(readUpdateAnswer(answerDocument(currentVersion("1.6.1.99")), Own, answer), UpdateCheckResult::UpToDate);
     EXPECT_EQ(answer.productName, QStringLiteral("Токобаланс ZEZ Калвер"));
     EXPECT_EQ(answer.userVersion, QStringLiteral("1.6.1.55"));
     EXPECT_EQ(answer.currentVersion, QStringLiteral("1.6.1.99"));
@@ -105,14 +105,14 @@ TEST(ReadUpdateAnswer, FillsTheFieldsAndDecodesUtf8Texts)
     EXPECT_EQ(answer.fileLink, QStringLiteral("from an earlier check")) << "link_file is read only for an offer";
 
     ASSERT_EQ(
-        ReadUpdateAnswer(answerDocument(currentVersion("1.6.2")), Own, answer), UpdateCheckResult::UpdateAvailable);
+        readUpdateAnswer(answerDocument(currentVersion("1.6.2")), Own, answer), UpdateCheckResult::UpdateAvailable);
     EXPECT_EQ(answer.fileLink, QStringLiteral("https://veltan.example/download/tokobalans-1.6.2.exe"));
 
     const QByteArray serviceError = answerWith([](AnswerFields &f) {
         f.errorAttributes = R"( code="1")";
         f.errorText = QStringLiteral("Сервис временно недоступен").toUtf8();
     });
-    ASSERT_EQ(ReadUpdateAnswer(serviceError, Own, answer), UpdateCheckResult::ServiceError);
+    ASSERT_EQ(readUpdateAnswer(serviceError, Own, answer), UpdateCheckResult::ServiceError);
     EXPECT_EQ(answer.errorText, QStringLiteral("Сервис временно недоступен"));
     EXPECT_EQ(answer.currentVersion, QStringLiteral("1.6.2")) << "a service error reads no version";
 }
@@ -123,7 +123,7 @@ TEST(ReadUpdateAnswer, DeclaredEncodingPlaysNoPart)
     QByteArray body = answerDocument(f);
     body.replace("encoding=\"UTF-8\"", "encoding=\"windows-1251\"");
     UpdateAnswer answer;
-    EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::UpToDate);
+    EXPECT_EQ(readUpdateAnswer(body, Own, answer), UpdateCheckResult::UpToDate);
     EXPECT_EQ(answer.description, QStringLiteral("Исправления"));
 }
 
@@ -138,7 +138,7 @@ TEST(ReadUpdateAnswer, OnlyTheFirstProductAndFirstChildOfEachNameCount)
           "<link>https://veltan.example/a</link><link_file>https://veltan.example/f</link_file></product>"
           "<product><name>third</name></product></answer>";
     UpdateAnswer answer;
-    EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::UpdateAvailable);
+    EXPECT_EQ(readUpdateAnswer(body, Own, answer), UpdateCheckResult::UpdateAvailable);
     EXPECT_EQ(answer.currentVersion, QStringLiteral("1.7"));
     EXPECT_EQ(answer.fileLink, QStringLiteral("https://veltan.example/f"));
 }
@@ -151,7 +151,7 @@ TEST(ReadUpdateAnswer, UnknownOwnVersionMatchesItsEcho)
         f.currentVersion = "0.0.1";
     });
     UpdateAnswer answer;
-    EXPECT_EQ(ReadUpdateAnswer(body, VersionNumber{}, answer), UpdateCheckResult::UpdateAvailable);
+    EXPECT_EQ(readUpdateAnswer(body, VersionNumber{}, answer), UpdateCheckResult::UpdateAvailable);
 }
 
 TEST(ReadUpdateAnswer, ResolvesNoExternalEntity)
@@ -170,7 +170,7 @@ TEST(ReadUpdateAnswer, ResolvesNoExternalEntity)
               f.name = "&ext;";
           }).mid(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").size());
     UpdateAnswer answer;
-    EXPECT_EQ(ReadUpdateAnswer(body, Own, answer), UpdateCheckResult::AnswerUnreadable);
+    EXPECT_EQ(readUpdateAnswer(body, Own, answer), UpdateCheckResult::AnswerUnreadable);
     EXPECT_NE(answer.productName, QStringLiteral("Токобаланс ZEZ Калвер"));
 }
 
@@ -223,15 +223,15 @@ TEST(ReadUpdateAnswer, MarkupThatWouldSlowTheReaderIsRefused)
     };
     for (const auto &c : cases) {
         UpdateAnswer answer;
-        EXPECT_EQ(ReadUpdateAnswer(c.body, Own, answer), c.expected) << c.what;
+        EXPECT_EQ(readUpdateAnswer(c.body, Own, answer), c.expected) << c.what;
     }
 }
 
 TEST(ReadUpdateAnswer, ThePassedDeadlineEndsTheReading)
 {
     UpdateAnswer answer;
-    EXPECT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.7")), Own, answer, QDeadlineTimer(0)),
+    EXPECT_EQ(readUpdateAnswer(answerDocument(currentVersion("1.7")), Own, answer, QDeadlineTimer(0)),
         UpdateCheckResult::AnswerUnreadable);
-    EXPECT_EQ(ReadUpdateAnswer(answerDocument(currentVersion("1.7")), Own, answer, QDeadlineTimer(60000)),
+    EXPECT_EQ(readUpdateAnswer(answerDocument(currentVersion("1.7")), Own, answer, QDeadlineTimer(60000)),
         UpdateCheckResult::UpdateAvailable);
 }

@@ -75,8 +75,8 @@ TEST(UpdateCheckMessage, OneBoxPerOutcome)
     for (const auto &c : cases) {
         UpdateAnswer answer = offeredAnswer();
         answer.errorText = QStringLiteral("Нет доступа");
-        const Message m = UpdateCheckMessage(c.result, answer, Url);
-        SCOPED_TRACE(UpdateCheckResultName(c.result).toStdString());
+        const Message m = updateCheckMessage(c.result, answer, Url);
+        SCOPED_TRACE(updateCheckResultName(c.result).toStdString());
         EXPECT_EQ(m.caption, QStringLiteral("Сервис проверки обновлений"));
         EXPECT_EQ(m.text, c.text);
         EXPECT_EQ(m.icon, c.icon);
@@ -165,7 +165,7 @@ TEST(PresentUpdateCheck, OtherOutcomesOpenNothingAndFailedOpeningIsReported)
         RecordingOpener opener;
         UpdateAnswer answer = offeredAnswer();
         PresentUpdateCheck(result, answer, Url, messages, opener);
-        EXPECT_EQ(messages.shown.size(), 1) << UpdateCheckResultName(result).toStdString();
+        EXPECT_EQ(messages.shown.size(), 1) << updateCheckResultName(result).toStdString();
         EXPECT_TRUE(opener.opened.isEmpty());
     }
 

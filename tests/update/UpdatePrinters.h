@@ -16,7 +16,7 @@ inline void PrintTo(const VersionNumber &version, std::ostream *os)
 
 inline void PrintTo(UpdateCheckResult result, std::ostream *os)
 {
-    *os << UpdateCheckResultName(result).toStdString();
+    *os << updateCheckResultName(result).toStdString();
 }
 
 } // namespace toko

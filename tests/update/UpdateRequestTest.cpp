@@ -61,7 +61,7 @@ TEST(BuildVersionRequest, DocumentAndBody)
                     .contains("date=\"2019-12-31 23:59:58\""));
 
     // The body is "xml=" and the document as it is, without percent-encoding.
-    const QByteArray body = VersionRequestBody(document);
+    const QByteArray body = versionRequestBody(document);
     EXPECT_TRUE(body.startsWith("xml=<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << body.left(60).constData();
     EXPECT_EQ(body.mid(4), document);
 }

@@ -145,7 +145,7 @@ TEST_F(UpdateServiceThroughProxy, ServiceErrorTextArrivesDecoded)
     service.answer.body = answerDocument(f);
     UpdateAnswer answer;
     ASSERT_EQ(exchange(answer), UpdateCheckResult::ServiceError);
-    const Message message = UpdateCheckMessage(UpdateCheckResult::ServiceError, answer, settings().serviceUrl);
+    const Message message = updateCheckMessage(UpdateCheckResult::ServiceError, answer, settings().serviceUrl);
     EXPECT_EQ(message.text.split(u'\n'),
         (QStringList{
             QStringLiteral("Сервер обновлений сообщил о ошибке: "), QStringLiteral("Версия снята с поддержки")}));

@@ -70,8 +70,8 @@ int runCheckUpdate(const QStringList &args, CliContext &context)
     const UpdateCheckResult result = QueryUpdateService(
         BuildVersionRequest(context.version, QDateTime::currentDateTime()), answer, context.version, settings);
     // The service's texts are shown, never obeyed: no control sequence reaches the terminal.
-    context.out << UpdateCheckResultName(result) << '\n'
-                << terminalText(UpdateCheckMessage(result, answer, settings.serviceUrl).text, TextLayout::Lines)
+    context.out << updateCheckResultName(result) << '\n'
+                << terminalText(updateCheckMessage(result, answer, settings.serviceUrl).text, TextLayout::Lines)
                 << '\n';
     const bool answered = result == UpdateCheckResult::UpToDate || result == UpdateCheckResult::UpdateAvailable;
     return answered ? ExitOk : ExitRefused;
