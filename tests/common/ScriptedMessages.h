@@ -1,12 +1,14 @@
 #pragma once
 
 // Messages that answer from a script: each expected text gets its answer in turn, and a
-// message nobody expected fails the test.
+// message nobody expected fails the test. whileOpen, when set, runs while a box is "open", for
+// what the platform reports meanwhile.
 
 #include "common/Messages.h"
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,9 +23,13 @@ public:
         m_expected.emplace_back(text, answer);
     }
 
+    std::function<void()> whileOpen;
+
     MessageAnswer show(const Message &message) override
     {
         m_shown.push_back(message);
+        if (whileOpen)
+            whileOpen();
         if (m_expected.empty()) {
             ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
             return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;

@@ -2,28 +2,18 @@
 
 #include "UpdatePrinters.h"
 #include "common/QtPrinters.h"
+#include "common/ScriptedMessages.h"
 
 #include <QList>
 #include <gtest/gtest.h>
 
 using namespace toko;
+using namespace toko::testing_support;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString Url = QStringLiteral("http://update.veltan.example/version/");
-
-class RecordingMessages : public Messages {
-public:
-    MessageAnswer reply = MessageAnswer::Ok;
-    QList<Message> shown;
-
-    MessageAnswer show(const Message &message) override
-    {
-        shown << message;
-        return reply;
-    }
-};
 
 class RecordingOpener : public LinkOpener {
 public:
@@ -89,12 +79,13 @@ TEST(PresentUpdateCheck, KeepsTheJoinedTextOfAServiceError)
 {
     UpdateAnswer answer;
     answer.errorText = QStringLiteral("Нет доступа");
-    RecordingMessages messages;
+    ScriptedMessages messages;
+    messages.expect(u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s);
     RecordingOpener opener;
     PresentUpdateCheck(UpdateCheckResult::ServiceError, answer, Url, messages, opener);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s);
-    EXPECT_EQ(answer.errorText, messages.shown[0].text) << "the joined text is kept";
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s);
+    EXPECT_EQ(answer.errorText, messages.shown()[0].text) << "the joined text is kept";
     EXPECT_TRUE(opener.opened.isEmpty());
 }
 
@@ -127,7 +118,7 @@ TEST(PresentUpdateCheck, TheAnswerToTheOfferPicksTheLink)
         MessageAnswer reply;
         QString fileLink;
         QList<QUrl> opened;
-        qsizetype boxes;
+        std::size_t boxes;
     } cases[] = {
         {MessageAnswer::Yes, u"http://veltan.example/files/tokobalans.exe"_s,
             {QUrl(u"http://veltan.example/files/tokobalans.exe"_s)}, 1},
@@ -139,19 +130,21 @@ TEST(PresentUpdateCheck, TheAnswerToTheOfferPicksTheLink)
         {MessageAnswer::Yes, u"/usr/bin/xterm"_s, {}, 2},
     };
     for (const auto &c : cases) {
-        RecordingMessages messages;
-        messages.reply = c.reply;
+        SCOPED_TRACE(c.fileLink.toStdString());
         RecordingOpener opener;
         UpdateAnswer answer = offeredAnswer();
         answer.fileLink = c.fileLink;
+        ScriptedMessages messages;
+        messages.expect(updateCheckMessage(UpdateCheckResult::UpdateAvailable, answer, Url).text, c.reply);
+        if (c.boxes == 2)
+            messages.expect(QStringLiteral("Ошибка доступа на ") + c.fileLink);
         PresentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
-        SCOPED_TRACE(c.fileLink.toStdString());
         EXPECT_EQ(opener.opened, c.opened);
-        ASSERT_EQ(messages.shown.size(), c.boxes);
-        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
+        ASSERT_EQ(messages.shown().size(), c.boxes);
+        EXPECT_EQ(messages.shown()[0].buttons, MessageButtons::YesNoCancel);
         if (c.boxes == 2) {
-            EXPECT_EQ(messages.shown[1].text, QStringLiteral("Ошибка доступа на ") + c.fileLink);
-            EXPECT_EQ(messages.shown[1].icon, MessageIcon::Error);
+            EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Ошибка доступа на ") + c.fileLink);
+            EXPECT_EQ(messages.shown()[1].icon, MessageIcon::Error);
         }
     }
 }
@@ -160,21 +153,23 @@ TEST(PresentUpdateCheck, OtherOutcomesOpenNothingAndFailedOpeningIsReported)
 {
     for (const auto result : {UpdateCheckResult::AccessFailed, UpdateCheckResult::AnswerUnreadable,
              UpdateCheckResult::ServiceError, UpdateCheckResult::UpToDate}) {
-        RecordingMessages messages;
-        messages.reply = MessageAnswer::Yes; // whatever the box answers
         RecordingOpener opener;
         UpdateAnswer answer = offeredAnswer();
+        ScriptedMessages messages;
+        // whatever the box answers
+        messages.expect(updateCheckMessage(result, answer, Url).text, MessageAnswer::Yes);
         PresentUpdateCheck(result, answer, Url, messages, opener);
-        EXPECT_EQ(messages.shown.size(), 1) << updateCheckResultName(result).toStdString();
+        EXPECT_EQ(messages.shown().size(), 1u) << updateCheckResultName(result).toStdString();
         EXPECT_TRUE(opener.opened.isEmpty());
     }
 
-    RecordingMessages messages;
-    messages.reply = MessageAnswer::No;
     RecordingOpener opener;
     opener.succeeds = false;
     UpdateAnswer answer = offeredAnswer();
+    ScriptedMessages messages;
+    messages.expect(updateCheckMessage(UpdateCheckResult::UpdateAvailable, answer, Url).text, MessageAnswer::No);
+    messages.expect(QStringLiteral("Ошибка доступа на https://veltan.example/download/"));
     PresentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Ошибка доступа на https://veltan.example/download/"));
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Ошибка доступа на https://veltan.example/download/"));
 }

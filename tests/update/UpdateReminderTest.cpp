@@ -1,11 +1,12 @@
 #include "update/UpdateReminder.h"
 
 #include "common/QtPrinters.h"
+#include "common/ScriptedMessages.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace toko;
+using namespace toko::testing_support;
 
 namespace {
 
@@ -21,21 +22,7 @@ private:
     QDate m_date;
 };
 
-class CountingMessages : public Messages {
-public:
-    int shown = 0;
-    Message last;
-    std::function<void()> whileOpen; // what the platform reports while the box is open
-
-    MessageAnswer show(const Message &message) override
-    {
-        ++shown;
-        last = message;
-        if (whileOpen)
-            whileOpen();
-        return MessageAnswer::Ok;
-    }
-};
+const QString ReminderText = QStringLiteral("Возможно программа устарела. Проверьте наличие обновления.");
 
 } // namespace
 
@@ -53,17 +40,21 @@ TEST(UpdateReminder, DueOnlyAfterTheFirstOfNovember2019)
     for (const auto &c : cases) {
         EXPECT_EQ(shouldShowReminder(c.date), c.due) << c.date.toString(Qt::ISODate).toStdString();
         FixedClock clock(c.date);
-        CountingMessages messages;
+        ScriptedMessages messages;
+        if (c.due)
+            messages.expect(ReminderText);
         UpdateReminder reminder(clock, messages);
         EXPECT_EQ(reminder.applicationActiveChanged(true), c.due);
-        EXPECT_EQ(messages.shown, c.due ? 1 : 0);
+        EXPECT_EQ(messages.shown().size(), c.due ? 1u : 0u);
+        EXPECT_TRUE(messages.allAnswered());
     }
 }
 
 TEST(UpdateReminder, ShownOnActivationFromOutsideOnly)
 {
     FixedClock clock(QDate(2019, 11, 2));
-    CountingMessages messages;
+    ScriptedMessages messages;
+    messages.expect(ReminderText);
     UpdateReminder reminder(clock, messages);
     // Closing the box may report the program inactive and active again: not a new activation.
     messages.whileOpen = [&] {
@@ -72,16 +63,18 @@ TEST(UpdateReminder, ShownOnActivationFromOutsideOnly)
     };
 
     EXPECT_TRUE(reminder.applicationActiveChanged(true));
-    EXPECT_EQ(messages.shown, 1);
-    EXPECT_EQ(messages.last.text, QStringLiteral("Возможно программа устарела. Проверьте наличие обновления."));
-    EXPECT_EQ(messages.last.buttons, MessageButtons::Ok);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, ReminderText);
+    EXPECT_EQ(messages.shown().back().buttons, MessageButtons::Ok);
 
     // Focus coming back from one of the program's own dialogs.
     EXPECT_FALSE(reminder.applicationActiveChanged(true));
-    EXPECT_EQ(messages.shown, 1);
+    EXPECT_EQ(messages.shown().size(), 1u);
 
     // The user went to another program and came back.
+    messages.expect(ReminderText);
     reminder.applicationActiveChanged(false);
     EXPECT_TRUE(reminder.applicationActiveChanged(true));
-    EXPECT_EQ(messages.shown, 2);
+    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_TRUE(messages.allAnswered());
 }
