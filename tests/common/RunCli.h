@@ -21,11 +21,12 @@ struct CliRun {
     QStringList outLines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
 };
 
+// Every field has an initializer, so that callers may name only the ones they set.
 struct CliOptions {
-    QString program; // what to start: the command-line program, or a wrapper (sh, setpriv) that starts it
+    QString program = {}; // what to start: the command-line program, or a wrapper (sh, setpriv) that starts it
     QString locale = QStringLiteral("ru_RU.UTF-8");
-    QString folder; // working folder; the test's own when empty
-    QString outputFile; // standard output goes to this file instead of CliRun::out
+    QString folder = {}; // working folder; the test's own when empty
+    QString outputFile = {}; // standard output goes to this file instead of CliRun::out
     // Keeps this process's event loop running meanwhile, for a server the test itself runs
     // (needs a QCoreApplication); otherwise the test just waits.
     bool serveMeanwhile = false;
