@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -117,6 +118,29 @@ TEST_F(TitleTest, OverlongTitleIsCutAsTheProjectKeepsIt)
         EXPECT_EQ(project().title, c.kept) << c.typed.size();
         EXPECT_EQ(titleField()->text(), c.kept) << c.typed.size();
     }
+}
+
+// The spreadsheet exported from the window names the project in its document properties.
+TEST_F(TitleTest, TitleReachesTheReportsDocumentProperties)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("отчёт.xlsx"));
+    clickAdd(1);
+    typeText(titleField(), QStringLiteral("Склад № 2 & «Север»"));
+    fileDialogs.expect(path);
+    click(widget<QToolButton>("ToolButton3"));
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+            QStringLiteral("import sys, zipfile; "
+                           "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('docProps/core.xml'))"),
+            path});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    const QString properties = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(properties.contains(QStringLiteral("<dc:title>Склад № 2 &amp; «Север»</dc:title>")))
+        << properties.toStdString();
 }
 
 class ReserveLineTest : public FormTest {
