@@ -196,7 +196,7 @@ void TForm1::createPanels()
     connect(m_selectionPanel, &SelectionPanel::rowLeft, this, &TForm1::ExitSelPribor);
     connect(m_selectionPanel, &SelectionPanel::parameterClicked, this, &TForm1::DopParClick);
     connect(m_selectionPanel, &SelectionPanel::quantityEdited, this, &TForm1::SpinEditChange);
-    connect(m_selectionPanel, &SelectionPanel::titleEdited, this, &TForm1::ProjectTitleEdit);
+    connect(m_selectionPanel, &SelectionPanel::titleEdited, this, &TForm1::ProjectTitleChange);
 
     m_resultsPanel = new ResultsPanel(m_body);
     m_resultsPanel->move(0, m_selectionPanel->y() + m_selectionPanel->height());

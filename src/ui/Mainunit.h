@@ -121,7 +121,7 @@ private:
     void Image1Click();
 
     // The project's title typed in the window, shown again after the project changed.
-    void ProjectTitleEdit(const QString &text);
+    void ProjectTitleChange(const QString &text);
     void showProjectTitle();
     void projectTitleChanged();
 

@@ -8,7 +8,7 @@
 
 namespace toko {
 
-void TForm1::ProjectTitleEdit(const QString &text)
+void TForm1::ProjectTitleChange(const QString &text)
 {
     // The field stops at MaxTitleLength code units, which may leave half a pair at the end.
     QStringView typed(text);

@@ -51,15 +51,15 @@ ResultRowsView::ResultRowsView(QWidget *parent)
     caption->setObjectName(QStringLiteral("ReserveCaption"));
     caption->setAccessibleName(reserve);
     caption->setGeometry(0, y, scaled(CaptionWidth), height);
+    caption->setReadOnly(true);
+    caption->setCursorPosition(0);
     auto *value = new QLineEdit(this);
     value->setObjectName(QStringLiteral("ReserveTime"));
     // The caption without its equals sign names the value for a screen reader.
     value->setAccessibleName(reserve.trimmed().chopped(1).trimmed());
     value->setAlignment(Qt::AlignCenter);
     value->setGeometry(scaled(CaptionWidth), y, 2 * scaled(ValueWidth), height);
-    for (QLineEdit *cell : {caption, value})
-        cell->setReadOnly(true);
-    caption->setCursorPosition(0);
+    value->setReadOnly(true);
     m_reserveCells = {caption, value};
     y += height;
     resize(scaled(CaptionWidth) + 2 * scaled(ValueWidth), y);
