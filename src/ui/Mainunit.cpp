@@ -43,6 +43,7 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     , m_messages(messages)
     , m_fileDialogs(options.fileDialogs ? *options.fileDialogs : m_desktopFileDialogs)
     , m_linkOpener(options.linkOpener ? *options.linkOpener : m_desktopLinkOpener)
+    , m_printDialogs(options.notePrintDialogs ? *options.notePrintDialogs : m_desktopPrintDialogs)
     , m_reminder(options.clock ? *options.clock : m_systemClock, messages)
     , m_updateQuery(new UpdateServiceQuery(options.updateSettings, this))
     , m_programFolder(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
@@ -100,6 +101,7 @@ void TForm1::FormCreate()
     setAutoFillBackground(true);
 
     createToolBar();
+    createNoteActions();
     Panel1 = new QScrollArea(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAccessibleName(QStringLiteral("Окно программы"));
@@ -194,6 +196,7 @@ void TForm1::createPanels()
     connect(m_selectionPanel, &SelectionPanel::rowLeft, this, &TForm1::ExitSelPribor);
     connect(m_selectionPanel, &SelectionPanel::parameterClicked, this, &TForm1::DopParClick);
     connect(m_selectionPanel, &SelectionPanel::quantityEdited, this, &TForm1::SpinEditChange);
+    connect(m_selectionPanel, &SelectionPanel::titleEdited, this, &TForm1::ProjectTitleChange);
 
     m_resultsPanel = new ResultsPanel(m_body);
     m_resultsPanel->move(0, m_selectionPanel->y() + m_selectionPanel->height());

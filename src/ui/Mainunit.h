@@ -4,6 +4,7 @@
 #include "model/NumberFormat.h"
 #include "ui/DesktopLinks.h"
 #include "ui/FileDialogs.h"
+#include "ui/NotePrinting.h"
 #include "update/UpdateReminder.h"
 #include "update/UpdateService.h"
 
@@ -33,6 +34,7 @@ struct FormOptions {
     // The window's outside world; null takes the desktop's own. Tests give their own.
     FileDialogs *fileDialogs = nullptr;
     LinkOpener *linkOpener = nullptr;
+    NotePrintDialogs *notePrintDialogs = nullptr;
     const Clock *clock = nullptr;
     UpdateServiceSettings updateSettings;
     // Folder of the program's executable; empty takes the running program's.
@@ -118,6 +120,17 @@ private:
     void clearResults();
     void Image1Click();
 
+    // The project's title typed in the window, shown again after the project changed.
+    void ProjectTitleChange(const QString &text);
+    void showProjectTitle();
+    void projectTitleChanged();
+
+    // The calculation note: printed through the preview, or saved as a PDF file.
+    void createNoteActions();
+    void printNote();
+    void saveNotePdf();
+    void calculateForNote();
+
     void connectUpdateCheck();
     void createToolBar();
     void createPanels();
@@ -136,12 +149,15 @@ private:
     FileDialogs &m_fileDialogs;
     DesktopLinkOpener m_desktopLinkOpener;
     LinkOpener &m_linkOpener;
+    QtNotePrintDialogs m_desktopPrintDialogs;
+    NotePrintDialogs &m_printDialogs;
     SystemClock m_systemClock;
     UpdateReminder m_reminder;
     UpdateServiceQuery *m_updateQuery = nullptr;
     QString m_programFolder;
     double m_logicalDpi = 0.0;
     Workspace m_ws;
+    QString m_documentPath; // the open project's file; empty until one is opened or saved
     bool m_conditionsChanged = false;
     int m_startHeight = 0;
 

@@ -44,6 +44,8 @@ void TForm1::openConfiguration(const QString &path)
         m_messages.show(projectFileNotice(status));
         return;
     }
+    m_documentPath = path;
+    showProjectTitle();
     m_selectionPanel->focusRows();
     showSettings();
     showSelection();
@@ -71,6 +73,7 @@ bool TForm1::SaveConfiguration()
         m_messages.show(projectFileNotice(status));
         return false;
     }
+    m_documentPath = path;
     return true;
 }
 

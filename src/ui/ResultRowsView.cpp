@@ -44,6 +44,24 @@ ResultRowsView::ResultRowsView(QWidget *parent)
     QLineEdit *capacity = m_cells[MinCapacityRow][1];
     capacity->resize(capacity->width() + m_cells[MinCapacityRow][2]->width(), capacity->height());
     m_cells[MinCapacityRow][2]->hide();
+
+    // The backup time of the chosen supply's battery: a caption and one value across both columns.
+    const QString reserve = reserveCaption().toString();
+    auto *caption = new QLineEdit(reserve, this);
+    caption->setObjectName(QStringLiteral("ReserveCaption"));
+    caption->setAccessibleName(reserve);
+    caption->setGeometry(0, y, scaled(CaptionWidth), height);
+    caption->setReadOnly(true);
+    caption->setCursorPosition(0);
+    auto *value = new QLineEdit(this);
+    value->setObjectName(QStringLiteral("ReserveTime"));
+    // The caption without its equals sign names the value for a screen reader.
+    value->setAccessibleName(reserve.trimmed().chopped(1).trimmed());
+    value->setAlignment(Qt::AlignCenter);
+    value->setGeometry(scaled(CaptionWidth), y, 2 * scaled(ValueWidth), height);
+    value->setReadOnly(true);
+    m_reserveCells = {caption, value};
+    y += height;
     resize(scaled(CaptionWidth) + 2 * scaled(ValueWidth), y);
 }
 
@@ -53,6 +71,12 @@ void ResultRowsView::showTexts(const std::array<ResultRowTexts, ResultRowCount> 
         setIfChanged(*standbyCell(row), texts[static_cast<std::size_t>(row)].standby);
         setIfChanged(*alarmCell(row), texts[static_cast<std::size_t>(row)].alarm);
     }
+}
+
+void ResultRowsView::showReserveLine(const QString &line)
+{
+    const QStringView caption = reserveCaption();
+    setIfChanged(*reserveCell(), line.startsWith(caption) ? line.mid(caption.size()) : line);
 }
 
 } // namespace toko

@@ -140,6 +140,7 @@ SupplyListRowView *ResultsPanel::supplyListRow(int i)
 void ResultsPanel::showResults(const BudgetDisplay &display)
 {
     ResultRows->showTexts(display.results);
+    ResultRows->showReserveLine(display.reserveLine);
     showListingCaption(display);
     showListing(display);
 }

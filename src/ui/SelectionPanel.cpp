@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -27,6 +28,7 @@ constexpr int CatalogueTop = 85;
 constexpr int CatalogueItemHeight = 16;
 constexpr int CatalogueVisibleItems = 9;
 constexpr int VisibleRows = 5;
+constexpr int TitleWidth = 230; // left of the centred caption, clear of it
 
 QRect belowOf(const QWidget &above, int left, int width, int height)
 {
@@ -83,6 +85,17 @@ void SelectionPanel::createCaption()
 {
     PanelSelCaption = captionPanel(this, QStringLiteral("PanelSelCaption"), QStringLiteral("Выбранные приборы"), true);
     PanelSelCaption->setGeometry(belowOf(*ListPribor, 0, scaled(BodyWidth), scaled(25)));
+
+    // The project's title sits on the caption's free left part, so nothing else moves.
+    ProjectTitle = new QLineEdit(PanelSelCaption);
+    ProjectTitle->setObjectName(QStringLiteral("ProjectTitle"));
+    ProjectTitle->setAccessibleName(QStringLiteral("Название проекта"));
+    ProjectTitle->setPlaceholderText(QStringLiteral("Название объекта или группы"));
+    ProjectTitle->setToolTip(QStringLiteral("Название проекта: объект или группа приборов"));
+    ProjectTitle->setMaxLength(MaxTitleLength);
+    ProjectTitle->setFont(uiFont(11));
+    ProjectTitle->setGeometry(scaled(2), scaled(2), scaled(TitleWidth), scaled(21));
+    connect(ProjectTitle, &QLineEdit::textEdited, this, &SelectionPanel::titleEdited);
 
     struct SpeedButton {
         QToolButton **field;
@@ -231,6 +244,16 @@ void SelectionPanel::focusRows()
 void SelectionPanel::focusCatalogue()
 {
     ListPribor->setFocus();
+}
+
+void SelectionPanel::showTitle(const QString &title)
+{
+    if (ProjectTitle->text() == title)
+        return;
+    ProjectTitle->setText(title);
+    // While typed in, the caret stays at the end; otherwise the title shows from its start.
+    if (!ProjectTitle->hasFocus())
+        ProjectTitle->setCursorPosition(0);
 }
 
 SelectionRowView *SelectionPanel::rowView(int position) const

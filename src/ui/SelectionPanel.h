@@ -4,6 +4,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QToolButton;
 
@@ -36,6 +37,7 @@ public:
     void showButtons(bool canCopy, bool canDelete);
     // The catalogue greys other devices at another voltage.
     void showVoltage(int voltage);
+    void showTitle(const QString &title);
 
     void scrollRowsToEnd();
     void scrollRowsToTop();
@@ -56,6 +58,7 @@ signals:
     void rowLeft(int position);
     void parameterClicked(int position);
     void quantityEdited(int position, const QString &text);
+    void titleEdited(const QString &text); // typed into the project's title field
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,6 +76,7 @@ private:
     QListWidget *ListPribor = nullptr;
     CatalogueListDelegate *m_listDelegate = nullptr;
     QLabel *PanelSelCaption = nullptr;
+    QLineEdit *ProjectTitle = nullptr;
     QToolButton *SwCopy = nullptr;
     QToolButton *SwAdd = nullptr;
     QToolButton *SwDel = nullptr;

@@ -156,6 +156,14 @@ void FormTest::typeInto(QWidget *target, const QString &text)
     QTest::keyClicks(target, text);
 }
 
+void FormTest::typeText(QWidget *target, const QString &text)
+{
+    activate();
+    target->setFocus();
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 std::vector<int> fixedDevices(int voltage)
 {
     std::vector<int> found;

@@ -99,6 +99,8 @@ protected:
     void click(QWidget *widget);
     void focusRow(int row);
     void typeInto(QWidget *widget, const QString &text);
+    // Any text, Cyrillic too, key by key as a keyboard layout types it (typeInto knows ASCII).
+    void typeText(QWidget *widget, const QString &text);
     // A dialog closed leaves no window active on the offscreen platform; a user's click
     // brings the main window back to the front.
     void activate();
