@@ -3,7 +3,7 @@
 
 #include "ui/Mainunit.h"
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "note/CalculationNote.h"
 #include "note/NotePages.h"
 #include "update/ProductVersion.h"

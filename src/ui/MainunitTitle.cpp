@@ -3,7 +3,7 @@
 
 #include "ui/Mainunit.h"
 
-#include "model/Messages.h"
+#include "common/Messages.h"
 #include "ui/SelectionPanel.h"
 
 namespace toko {
