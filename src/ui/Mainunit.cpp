@@ -100,6 +100,7 @@ void TForm1::FormCreate()
     setAutoFillBackground(true);
 
     createToolBar();
+    createActions();
     Panel1 = new QScrollArea(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAccessibleName(QStringLiteral("Окно программы"));

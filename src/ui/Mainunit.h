@@ -4,6 +4,7 @@
 #include "model/NumberFormat.h"
 #include "ui/DesktopLinks.h"
 #include "ui/FileDialogs.h"
+#include "ui/WindowActions.h"
 #include "update/UpdateReminder.h"
 #include "update/UpdateService.h"
 
@@ -120,6 +121,7 @@ private:
 
     void connectUpdateCheck();
     void createToolBar();
+    void createActions();
     void createPanels();
     void sizeWindow();
 
@@ -145,6 +147,7 @@ private:
     bool m_conditionsChanged = false;
     int m_startHeight = 0;
 
+    WindowActions m_actions;
     QToolBar *ToolBar1 = nullptr;
     QToolButton *button_save_config = nullptr;
     QToolButton *ToolButtonUpdate = nullptr;
