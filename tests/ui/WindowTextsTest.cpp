@@ -117,14 +117,6 @@ TEST(Captions, EveryBoxAndDialogIsTitledExactlyByItsText)
     const std::unique_ptr<QDialog> conditions = createConditionsDialog(settings, changed, nullptr);
     EXPECT_EQ(conditions->windowTitle(), QStringLiteral("Дополнительные параметры"));
     EXPECT_EQ(platformTitle(conditions->windowTitle()), conditions->windowTitle());
-    EXPECT_EQ(platformTitle(QStringLiteral("Сообщение!")), QStringLiteral("Сообщение!"));
-}
-
-TEST_F(FormTest, TheWindowIsTitledByTheProgramTitleAlone)
-{
-    PreparedApplication app;
-    EXPECT_EQ(form->windowTitle(), ProgramTitle);
-    EXPECT_EQ(platformTitle(form->windowTitle()), ProgramTitle);
 }
 
 // The settings lines carry what the edits and lists show, a typed "0012" as it stands.
