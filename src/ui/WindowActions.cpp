@@ -29,10 +29,9 @@ QString hintWithShortcut(const QString &hint, const QList<QKeySequence> &keys)
     return hint + QStringLiteral(" (") + keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')');
 }
 
-WindowKeyGuard::WindowKeyGuard(QWidget &window, const WindowActions &actions)
+WindowKeyGuard::WindowKeyGuard(QWidget &window)
     : QObject(&window)
     , m_window(window)
-    , m_actions(actions)
 {
     qApp->installEventFilter(this);
 }
@@ -51,8 +50,8 @@ bool WindowKeyGuard::eventFilter(QObject *watched, QEvent *event)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (QAction *action : {m_actions.open, m_actions.save, m_actions.report, m_actions.conditions, m_actions.calculate,
-             m_actions.about, m_actions.close}) {
+    const QList<QAction *> actions = m_window.actions();
+    for (QAction *action : actions) {
         if (action == nullptr || !action->isEnabled() || !action->shortcuts().contains(pressed))
             continue;
         // Claimed in the override, so the control gets the key press, which runs the command
@@ -114,7 +113,7 @@ void TForm1::createActions()
             button->setFocusPolicy(Qt::TabFocus);
     }
     m_actions.save->setEnabled(false);
-    new WindowKeyGuard(*this, m_actions);
+    new WindowKeyGuard(*this);
 }
 
 } // namespace toko

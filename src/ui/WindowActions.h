@@ -29,11 +29,12 @@ QList<QKeySequence> standardKeysOr(QKeySequence::StandardKey standard, const QKe
 // A tool-bar hint that names the command's keys: "Открыть (Ctrl+O)".
 QString hintWithShortcut(const QString &hint, const QList<QKeySequence> &keys);
 
-// Lets the window's command keys through to its actions even where the focused control
-// would take the keys for itself (Ctrl+E and Ctrl+U move and delete in a line edit on X11).
+// Lets the keys of the actions added to a window through to them even where the focused
+// control would take the keys for itself (Ctrl+E and Ctrl+U move and delete in a line edit on
+// X11).
 class WindowKeyGuard : public QObject {
 public:
-    WindowKeyGuard(QWidget &window, const WindowActions &actions);
+    explicit WindowKeyGuard(QWidget &window);
     ~WindowKeyGuard() override;
 
 protected:
@@ -41,7 +42,6 @@ protected:
 
 private:
     QWidget &m_window;
-    const WindowActions &m_actions;
 };
 
 } // namespace toko
