@@ -29,6 +29,7 @@ namespace toko {
 namespace {
 
 constexpr int VisibleListItems = 6;
+constexpr int LineQuantityTypingLimit = 999; // what three typed digits can hold
 constexpr int VisibleLines = 6;
 constexpr int WheelStepPixels = 4;
 const QColor FocusShade(228, 228, 228);
@@ -319,7 +320,9 @@ void TFormRemiz::appendLine(int position)
     view.name->setCursorPosition(0);
 
     view.quantity = new QSpinBox(m_lines);
-    view.quantity->setRange(1, MaxLineQuantity);
+    // Three digits may be typed; SpinEditChange holds the value within 1 … 127, so a typed
+    // 200 becomes 127 instead of losing its last digit.
+    view.quantity->setRange(1, LineQuantityTypingLimit);
     view.quantity->setAccessibleName(QStringLiteral("Количество"));
     view.quantity->setValue(m_line.entry(position).quantity);
     view.quantity->setAlignment(Qt::AlignCenter);
@@ -422,6 +425,8 @@ void TFormRemiz::SpinEditChange(QSpinBox *box)
 {
     if (box->cleanText().isEmpty())
         box->setValue(1);
+    if (box->value() > MaxLineQuantity)
+        box->setValue(MaxLineQuantity);
     const int position = entryOf(box);
     if (position >= 0 && position < entryCount())
         m_line.setQuantity(position, box->value());

@@ -101,6 +101,7 @@ void TForm1::FormCreate()
     setAutoFillBackground(true);
 
     createToolBar();
+    createActions();
     createNoteActions();
     Panel1 = new QScrollArea(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

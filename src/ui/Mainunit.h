@@ -5,6 +5,7 @@
 #include "ui/DesktopLinks.h"
 #include "ui/FileDialogs.h"
 #include "ui/NotePrinting.h"
+#include "ui/WindowActions.h"
 #include "update/UpdateReminder.h"
 #include "update/UpdateService.h"
 
@@ -133,6 +134,7 @@ private:
 
     void connectUpdateCheck();
     void createToolBar();
+    void createActions();
     void createPanels();
     void sizeWindow();
 
@@ -161,6 +163,7 @@ private:
     bool m_conditionsChanged = false;
     int m_startHeight = 0;
 
+    WindowActions m_actions;
     QToolBar *ToolBar1 = nullptr;
     QToolButton *button_save_config = nullptr;
     QToolButton *ToolButtonUpdate = nullptr;

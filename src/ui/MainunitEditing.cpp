@@ -67,10 +67,13 @@ void TForm1::SwDelClick()
     if (row < 0)
         return;
     removeRow(m_ws.project, row);
-    // The row that moved up into the place takes over the focus; its view, which keeps its
-    // place, already holds it.
-    if (row < m_ws.project.rowCount())
-        m_ws.project.selection.rows[static_cast<std::size_t>(row)].focused = true;
+    showSelection();
+    // The row that moved up into the place takes over the focus, as its view keeps its place
+    // and the focus; the highlight and the copy and delete buttons follow the row that really
+    // holds the focus, whatever the removal did to it.
+    const int focused = m_selectionPanel->rowWithFocus();
+    for (int i = 0; i < m_ws.project.rowCount(); ++i)
+        m_ws.project.selection.rows[static_cast<std::size_t>(i)].focused = i == focused;
     showSelection();
     recalculate(false);
 }
@@ -188,6 +191,7 @@ void TForm1::showButtons()
         focused >= 0 && hasParameters(project.selection.rows[static_cast<std::size_t>(focused)]), focused >= 0);
     m_resultsPanel->setCalculateEnabled(project.calculationDue);
     button_save_config->setEnabled(project.canSave());
+    m_actions.save->setEnabled(project.canSave());
 }
 
 } // namespace toko

@@ -3,6 +3,7 @@
 #include "ui/Mainunit.h"
 
 #include "report/ReportExport.h"
+#include "ui/SettingsPanel.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -18,8 +19,7 @@ void TForm1::ToolButton3Click()
     if (path.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportResult result
-        = exportReport(m_ws, settingsTextsOf(m_ws.project.settings), path, QDateTime::currentDateTime());
+    const ReportResult result = exportReport(m_ws, m_settingsPanel->shownTexts(), path, QDateTime::currentDateTime());
     QGuiApplication::restoreOverrideCursor();
     if (!result.saved)
         m_messages.show(reportFailureMessage(result));

@@ -36,7 +36,8 @@ ResultsPanel::ResultsPanel(QWidget *parent)
     BtnCalc->setObjectName(QStringLiteral("BtnCalc"));
     BtnCalc->setText(QStringLiteral("Рассчитать"));
     BtnCalc->setToolTip(QStringLiteral("Рассчитать"));
-    BtnCalc->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it was.
+    BtnCalc->setFocusPolicy(Qt::TabFocus);
     BtnCalc->setFont(uiFont(12, true));
     QPalette calcPalette = BtnCalc->palette();
     calcPalette.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
@@ -117,7 +118,8 @@ void ResultsPanel::createListingRows()
         NameCalcRIP->height()};
     for (int i = 0; i < SupplyListRowCount; ++i) {
         auto *row = new SupplyListRowView(i, i * columns.height, columns, m_listingHost);
-        connect(row, &SupplyListRowView::choiceEntered, this, &ResultsPanel::supplyChosen);
+        connect(row, &SupplyListRowView::choiceClicked, this, &ResultsPanel::supplyChosen);
+        connect(row, &SupplyListRowView::choiceStepped, this, &ResultsPanel::stepChoice);
         for (LinkLabel *link : {row->supplyLink(), row->boxLink()}) {
             connect(link, &LinkLabel::mouseMoved, this, &ResultsPanel::StaticTextMouseMove);
             connect(link, &LinkLabel::mouseLeft, this, &ResultsPanel::StaticTextMouseLeave);
@@ -184,6 +186,20 @@ void ResultsPanel::showListing(const BudgetDisplay &display)
     const int rowHeight = NameCalcRIP->height();
     const int viewHeight = PanelCalcRIP->height() - 2 * PanelCalcRIP->frameWidth();
     m_listingHost->resize(m_listingHost->width(), std::max(listed * rowHeight, viewHeight));
+}
+
+// The radio button of the listed row above or below takes the focus and is clicked.
+void ResultsPanel::stepChoice(int tag, int step)
+{
+    const int target = tag + step;
+    if (target < 0 || target >= SupplyListRowCount)
+        return;
+    QRadioButton *choice = m_listingRows[static_cast<std::size_t>(target)]->choice();
+    if (choice->isHidden())
+        return;
+    choice->setFocus(Qt::OtherFocusReason);
+    PanelCalcRIP->ensureWidgetVisible(choice, 0, 0);
+    choice->click();
 }
 
 void ResultsPanel::PanelCalcRIPClick()

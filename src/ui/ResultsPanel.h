@@ -41,7 +41,7 @@ public:
 
 signals:
     void calculateClicked();
-    void supplyChosen(int tag); // a listed supply's radio button got the focus
+    void supplyChosen(int tag); // a listed supply's radio button was clicked or chosen by keys
     void supplyLinkClicked(int tag); // a listed supply's name
     void boxLinkClicked(int tag); // a listed battery box's name
 
@@ -51,6 +51,7 @@ private:
     void createListingRows();
     void showListingCaption(const BudgetDisplay &display);
     void showListing(const BudgetDisplay &display);
+    void stepChoice(int tag, int step);
 
     std::array<SupplyListRow, SupplyListRowCount> m_listing; // as last shown
     bool m_listingBuilt = false;

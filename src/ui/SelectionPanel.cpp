@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,6 +181,7 @@ void SelectionPanel::showRows(const std::vector<SelectedDevice> &rows)
         m_rowViews.pop_back();
         delete view;
     }
+    const bool adding = m_rowViews.size() < rows.size();
     while (m_rowViews.size() < rows.size()) {
         const int tag = static_cast<int>(m_rowViews.size());
         auto *view = new SelectionRowView(tag, m_rowsHost);
@@ -188,11 +190,15 @@ void SelectionPanel::showRows(const std::vector<SelectedDevice> &rows)
         connect(view, &SelectionRowView::entered, this, &SelectionPanel::rowEntered);
         connect(view, &SelectionRowView::left, this, &SelectionPanel::rowLeft);
         connect(view, &SelectionRowView::parameterClicked, this, &SelectionPanel::parameterClicked);
+        connect(view, &SelectionRowView::deleteRequested, this, &SelectionPanel::deleteClicked);
+        connect(view, &SelectionRowView::copyRequested, this, &SelectionPanel::copyClicked);
         connect(view, &SelectionRowView::quantityEdited, this,
             [this, view](int position) { emit quantityEdited(position, view->quantityBox()->cleanText()); });
         view->show();
         m_rowViews.push_back(view);
     }
+    if (adding)
+        orderTabs();
     for (std::size_t i = 0; i < rows.size(); ++i)
         m_rowViews[i]->showRow(rows[i]);
     setScrollRange();
@@ -263,6 +269,28 @@ SelectionRowView *SelectionPanel::rowView(int position) const
         : nullptr;
 }
 
+int SelectionPanel::rowWithFocus() const
+{
+    const QWidget *focus = window()->focusWidget();
+    for (std::size_t i = 0; focus && i < m_rowViews.size(); ++i) {
+        if (m_rowViews[i]->isAncestorOf(focus))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// New rows go to the end of the window's Tab order; they belong right after the catalogue.
+void SelectionPanel::orderTabs()
+{
+    QWidget *previous = ListPribor;
+    for (SelectionRowView *view : m_rowViews) {
+        for (QWidget *control : view->tabControls()) {
+            setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+}
+
 void SelectionPanel::ExitListPribor()
 {
     ListPribor->clearSelection();
@@ -289,6 +317,16 @@ bool SelectionPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ListPribor && event->type() == QEvent::FocusOut && !isWindowFocusChange(event))
         ExitListPribor();
+    if (watched == ListPribor && event->type() == QEvent::KeyPress) {
+        // Enter and Insert add the selected device, as a double-click does.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert)) {
+            emit addClicked();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -46,6 +46,8 @@ public:
     void focusCatalogue();
 
     SelectionRowView *rowView(int position) const;
+    // The row whose control holds the window's focus; -1 when none does.
+    int rowWithFocus() const;
 
     void ExitListPribor();
     void PanelSelPriborClick();
@@ -68,6 +70,7 @@ private:
     void createCaption();
     void createRowsArea();
     void setScrollRange();
+    void orderTabs();
 
     const Project &m_project;
     int m_shownVoltage = 0;

@@ -170,8 +170,12 @@ void SelectionRowView::showRow(const SelectedDevice &row)
         const QSignalBlocker quietText(m_quantity->lineEdit());
         m_quantity->setValue(row.quantity);
     }
-    m_parameter->setVisible(isValidCatalogueIndex(row.catalogueIndex)
-        && catalogueDevice(row.catalogueIndex).paramKind != DeviceParamKind::None);
+    const bool parameters = isValidCatalogueIndex(row.catalogueIndex)
+        && catalogueDevice(row.catalogueIndex).paramKind != DeviceParamKind::None;
+    // A hidden button would hand its focus to the next row; the row keeps it in its name.
+    if (!parameters && m_parameter->hasFocus())
+        m_name->setFocus(Qt::OtherFocusReason);
+    m_parameter->setVisible(parameters);
     setHighlighted(row.focused);
 }
 
@@ -189,8 +193,37 @@ void SelectionRowView::setHighlighted(bool highlighted)
     }
 }
 
+QList<QWidget *> SelectionRowView::tabControls() const
+{
+    return {m_name, m_parameter, m_standby, m_alarm, m_quantity};
+}
+
+bool SelectionRowView::rowKeyPressed(QObject *watched, const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (enter && (modifiers == Qt::ControlModifier || (modifiers == Qt::NoModifier && watched == m_parameter))) {
+        if (m_parameter->isVisible())
+            emit parameterClicked(m_tag);
+        return true;
+    }
+    if (key.key() == Qt::Key_Delete
+        && (modifiers == Qt::ControlModifier || (modifiers == Qt::NoModifier && watched != m_quantity))) {
+        // In the quantity box a plain Delete edits the number.
+        emit deleteRequested();
+        return true;
+    }
+    if (key.key() == Qt::Key_D && modifiers == Qt::ControlModifier) {
+        emit copyRequested();
+        return true;
+    }
+    return false;
+}
+
 bool SelectionRowView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && rowKeyPressed(watched, *static_cast<QKeyEvent *>(event)))
+        return true;
     if (event->type() == QEvent::FocusIn && !isWindowFocusChange(event))
         emit entered(m_tag);
     else if (event->type() == QEvent::FocusOut && !isWindowFocusChange(event))

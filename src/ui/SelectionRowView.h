@@ -52,17 +52,24 @@ public:
     QLineEdit *alarmField() const { return m_alarm; }
     QLineEdit *timesField() const { return m_times; }
     QuantitySpinBox *quantityBox() const { return m_quantity; }
+    // The controls Tab visits, left to right.
+    QList<QWidget *> tabControls() const;
 
 signals:
     void entered(int tag);
     void left(int tag);
     void parameterClicked(int tag);
     void quantityEdited(int tag);
+    // Keys in the row: Delete (Ctrl+Delete in the quantity box) and Ctrl+D.
+    void deleteRequested();
+    void copyRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool rowKeyPressed(QObject *watched, const QKeyEvent &key);
+
     int m_tag;
     bool m_highlighted = false;
     QLineEdit *m_name;

@@ -3,9 +3,11 @@
 #include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
 #include "model/Project.h"
+#include "report/Report.h"
 #include "ui/UiLook.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,6 +101,12 @@ void SettingsPanel::createVoltage()
         radio->installEventFilter(this);
         // The click that follows the focus must not check a button the switch refused.
         connect(radio, &QRadioButton::toggled, this, [this] { (m_voltage == 12 ? Chk12V : Chk24V)->setChecked(true); });
+        // A click on a button that already holds the focus brings no focus to switch on. A click
+        // that brought the focus has switched already and handed the focus on.
+        connect(radio, &QRadioButton::clicked, this, [this, radio] {
+            if (radio->hasFocus())
+                emit voltageEntered(radio == Chk12V ? 12 : 24);
+        });
     }
 }
 
@@ -169,6 +177,8 @@ void SettingsPanel::createLogo()
     Image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
     Image1->setScaledContents(true);
     Image1->setCursor(Qt::PointingHandCursor);
+    // A link like the listing's: Tab reaches it and Enter or Space opens it.
+    Image1->setFocusPolicy(Qt::TabFocus);
     Image1->setGeometry(scaled(472), scaled(1), scaled(159), scaled(57));
     Image1->installEventFilter(this);
 }
@@ -189,6 +199,18 @@ void SettingsPanel::showSettings(const ProjectSettings &settings)
     }
 }
 
+ReportSettingsTexts SettingsPanel::shownTexts() const
+{
+    ReportSettingsTexts texts;
+    texts.voltageGroupCaption = GroupVoltage->title();
+    texts.backupGroupCaption = GroupRezerv->title();
+    texts.standbyTime = ChasS->currentText();
+    texts.alarmTime = ChasA->currentText();
+    texts.extraLoadStandby = AdvLoadS->text();
+    texts.extraLoadAlarm = AdvLoadA->text();
+    return texts;
+}
+
 bool SettingsPanel::AdvLoadKeyPress(const QKeyEvent &key)
 {
     const QString text = key.text();
@@ -200,6 +222,14 @@ bool SettingsPanel::AdvLoadKeyPress(const QKeyEvent &key)
     // Other printable characters are discarded; control characters (Ctrl+V and the like)
     // do their usual work, and whatever they bring is held in range by the text change.
     return c.isPrint();
+}
+
+// The same switch as a click, through the same question and refusals; the focus then stays
+// on the button of the voltage in force instead of going to the selection.
+void SettingsPanel::voltageKeyed(int voltage)
+{
+    emit voltageEntered(voltage);
+    (m_voltage == 12 ? Chk12V : Chk24V)->setFocus(Qt::OtherFocusReason);
 }
 
 // An empty edit shows "0", anything above 3000 or not made of digits shows the value that counts.
@@ -223,13 +253,39 @@ bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (!isWindowFocusChange(event) && (watched == Chk12V || watched == Chk24V))
+        // The mouse switches as the button takes the focus; Tab only moves onto the buttons.
+        if ((watched == Chk12V || watched == Chk24V)
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
             emit voltageEntered(watched == Chk12V ? 12 : 24);
         break;
-    case QEvent::KeyPress:
-        if ((watched == AdvLoadS || watched == AdvLoadA) && AdvLoadKeyPress(*static_cast<QKeyEvent *>(event)))
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((watched == AdvLoadS || watched == AdvLoadA) && AdvLoadKeyPress(*key))
             return true;
+        if (watched == Image1 && !key->isAutoRepeat()
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            emit logoClicked();
+            return true;
+        }
+        if ((watched == Chk12V || watched == Chk24V) && !key->isAutoRepeat()) {
+            const int own = watched == Chk12V ? 12 : 24;
+            switch (key->key()) {
+            case Qt::Key_Space:
+            case Qt::Key_Select:
+                voltageKeyed(own);
+                return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                voltageKeyed(own == 12 ? 24 : 12);
+                return true;
+            default:
+                break;
+            }
+        }
         break;
+    }
     case QEvent::MouseButtonRelease:
         if (watched == Image1 && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             emit logoClicked();

@@ -12,6 +12,7 @@ class QRadioButton;
 namespace toko {
 
 struct ProjectSettings;
+struct ReportSettingsTexts;
 
 // The strip above the catalogue: supply voltage, additional load, backup times and the
 // maker's logo. It shows the settings it is given and tells what the user did; it changes
@@ -26,12 +27,16 @@ public:
     static constexpr int DesignHeight = 60;
 
     void showSettings(const ProjectSettings &settings);
+    // The settings' texts as the controls show them now, for the report (a typed "0012"
+    // stays "0012").
+    ReportSettingsTexts shownTexts() const;
 
     // True when the typed key is discarded: only digits and Backspace reach a load edit.
     static bool AdvLoadKeyPress(const QKeyEvent &key);
 
 signals:
-    // A voltage button received the focus from within the window.
+    // A voltage button was clicked (it took the focus from the mouse), or chosen from the
+    // keyboard (Space on it, an arrow key to the other one).
     void voltageEntered(int voltage);
     // A load edit's text changed; the edit already shows the whole-mA value that counts.
     void extraLoadEdited(bool standby, int milliamperes);
@@ -47,6 +52,7 @@ private:
     void createBackupTime();
     void createLogo();
     void extraLoadChanged(QLineEdit *edit);
+    void voltageKeyed(int voltage);
 
     int m_voltage = 12; // as last shown; a click after a refused switch must not change it
 

@@ -13,7 +13,8 @@ namespace toko {
 void prepareApplication(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("tokobalans"));
-    QApplication::setApplicationDisplayName(ProgramTitle);
+    // No application display name: Qt would append it to the title of every window whose
+    // title does not already end with it, and each caption must read exactly as given.
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -4,7 +4,7 @@ class QApplication;
 
 namespace toko {
 
-// What the program sets up before its window exists: the title, Qt's Russian texts of the
+// What the program sets up before its window exists: its name, Qt's Russian texts of the
 // standard buttons ("Да", "Нет", "Отмена") and the window font.
 void prepareApplication(QApplication &app);
 

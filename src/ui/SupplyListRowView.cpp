@@ -6,6 +6,7 @@
 #include "ui/UiLook.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -36,6 +37,7 @@ LinkLabel::LinkLabel(int tag, QWidget *parent)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void LinkLabel::mouseMoveEvent(QMouseEvent *event)
@@ -55,6 +57,28 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked(m_tag);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        emit clicked(m_tag);
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    emit mouseMoved(this);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    emit mouseLeft(this);
 }
 
 ListingHost::ListingHost(const std::array<Cell, 4> &cells, int rowHeight, int rowCount, QWidget *parent)
@@ -97,8 +121,9 @@ void ListingHost::paintEvent(QPaintEvent *event)
 SupplyListRowView::SupplyListRowView(int tag, int top, const Columns &c, QWidget *host)
     : QObject(host)
     , m_tag(tag)
+    , m_number(QString::number(tag + 1))
 {
-    const QString number = QString::number(tag + 1);
+    const QString &number = m_number;
     m_nameCell = listingCell(host, QStringLiteral("nameCell"), QStringLiteral("Источник, строка ") + number,
         Qt::AlignLeft | Qt::AlignVCenter);
     m_nameCell->setEnabled(false);
@@ -116,6 +141,7 @@ SupplyListRowView::SupplyListRowView(int tag, int top, const Columns &c, QWidget
     m_choice->setGeometry(choiceLeft, top + scaled(2), scaled(16), std::max(scaled(12), c.height - scaled(3)));
     m_choice->hide();
     m_choice->installEventFilter(this);
+    connect(m_choice, &QRadioButton::clicked, this, [this] { emit choiceClicked(m_tag); });
 
     const int linkTop = top + scaled(2);
     const int linkLeft = choiceLeft + scaled(16) + scaled(2);
@@ -134,8 +160,11 @@ SupplyListRowView::SupplyListRowView(int tag, int top, const Columns &c, QWidget
         label->move(linkLeft, linkTop);
         label->resize(0, 0);
     }
+    // Until a listing names a product here, the links are named by their row.
     m_supplyLink->setAccessibleName(QStringLiteral("Источник питания, строка ") + number);
     m_boxLink->setAccessibleName(QStringLiteral("Бокс АКБ, строка ") + number);
+    m_supplyLink->setAccessibleDescription(m_supplyLink->accessibleName());
+    m_boxLink->setAccessibleDescription(m_boxLink->accessibleName());
 
     m_outputCell = listingCell(
         host, QStringLiteral("outputCell"), QStringLiteral("Вых. ток, строка ") + number, Qt::AlignCenter);
@@ -164,6 +193,11 @@ void SupplyListRowView::showRow(const SupplyListRow &row)
     // " + " and the box's name follow the supply's name at once.
     m_plusText->move(m_supplyLink->x() + (row.supplyLink.isEmpty() ? 0 : m_supplyLink->width()), m_supplyLink->y());
     m_boxLink->move(m_plusText->x() + (row.plusText.isEmpty() ? 0 : m_plusText->width()), m_supplyLink->y());
+    // A screen reader says the product a link opens; the row is in its description.
+    if (!row.supplyLink.isEmpty() && m_supplyLink->accessibleName() != row.supplyLink)
+        m_supplyLink->setAccessibleName(row.supplyLink);
+    if (!row.boxLink.isEmpty() && m_boxLink->accessibleName() != row.boxLink)
+        m_boxLink->setAccessibleName(row.boxLink);
     m_supplyLink->setVisible(!row.supplyLink.isEmpty());
     m_plusText->setVisible(!row.plusText.isEmpty());
     m_boxLink->setVisible(!row.boxLink.isEmpty());
@@ -179,12 +213,23 @@ void SupplyListRowView::showRow(const SupplyListRow &row)
     m_choice->setVisible(row.choiceVisible);
 }
 
+// Arrow keys move the choice to the next listed row and run it there; Qt's own handling
+// would only move the focus while no radio button is checked.
 bool SupplyListRowView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_choice && event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            emit choiceEntered(m_tag);
+    if (watched == m_choice && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            emit choiceStepped(m_tag, -1);
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            emit choiceStepped(m_tag, 1);
+            return true;
+        default:
+            break;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

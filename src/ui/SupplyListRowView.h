@@ -13,7 +13,8 @@ namespace toko {
 struct SupplyListRow;
 
 // A static text that acts as a web link: it reports the mouse moving over it, leaving it
-// and clicking it; the window gives it its look.
+// and clicking it; the window gives it its look. Tab reaches it, and Enter or Space on it
+// clicks it; holding the focus it looks as under the mouse.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
@@ -30,6 +31,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_tag;
@@ -84,13 +88,17 @@ public:
     QLineEdit *interfaceCell() const { return m_interfaceCell; }
 
 signals:
-    void choiceEntered(int tag);
+    // The radio button was clicked, or Space was pressed on it: checked before or not.
+    void choiceClicked(int tag);
+    // An arrow key on the radio button: step -1 to the row above, +1 to the row below.
+    void choiceStepped(int tag, int step);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int m_tag;
+    QString m_number; // the row's number as people count, for the accessible texts
     QLineEdit *m_nameCell;
     QRadioButton *m_choice;
     LinkLabel *m_supplyLink;

@@ -443,3 +443,30 @@ TEST(RemizDialog, KeyboardAddsFromTheListAndTabsIntoTheLines)
     EXPECT_TRUE(dialog->isFocusedEntry(1));
     EXPECT_FALSE(dialog->isFocusedEntry(0));
 }
+
+// Three digits may be typed; whatever is above the limit becomes the limit, not its first two
+// digits.
+TEST(RemizDialog, TypedQuantityAboveTheLimitBecomes127)
+{
+    struct Case {
+        const char *typed;
+        int held;
+    };
+    const Case cases[] = {{"200", 127}, {"128", 127}, {"999", 127}, {"127", 127}, {"45", 45}, {"7", 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Project project = lineProject({{Tag004mA, 1}});
+        ScriptedMessages messages;
+        auto dialog = openLine(project, messages);
+        showActive(*dialog);
+        QSpinBox *box = dialog->quantityBox(0);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->value(), c.held);
+        EXPECT_EQ(box->text(), QString::number(c.held));
+        EXPECT_EQ(child<QLineEdit>(*dialog, "SumSHS")->text(), QString::number(c.held));
+        QTest::mouseClick(child<QPushButton>(*dialog, "BtnOK"), Qt::LeftButton);
+        EXPECT_EQ(storedEntries(project.selection.rows[0]), (std::vector<Entry>{{Tag004mA, c.held}}));
+    }
+}
