@@ -7,6 +7,8 @@
 // second frame all count). The time of the last paint's end is printed once the window has been
 // quiet for SettleTime, so moving work after the first frame cannot make the figure smaller.
 // Output: "<end of the last paint> <end of the first paint> <paint events>".
+// With --phases, the moments of the start-up's steps go to standard error, in milliseconds after
+// main() was entered (what comes before it, loading the libraries, is not among them).
 
 #include <QApplication>
 #include <QEvent>
@@ -15,6 +17,8 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #ifdef TOKO_PROBE_MAIN_WINDOW
 #include "dialogs/QtMessages.h"
@@ -49,6 +53,8 @@ public:
         });
     }
 
+    std::function<void()> onFirstPaint;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()
@@ -68,8 +74,11 @@ private:
     {
         m_pending = false;
         m_lastDone = nowNs();
-        if (m_firstDone == 0)
+        if (m_firstDone == 0) {
             m_firstDone = m_lastDone;
+            if (onFirstPaint)
+                onFirstPaint();
+        }
         m_quiet.start();
     }
 
@@ -85,9 +94,20 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    const long long entered = nowNs();
+    const bool phases = argc > 1 && std::strcmp(argv[1], "--phases") == 0;
+    const auto phase = [&](const char *name) {
+        if (phases)
+            std::fprintf(stderr, "%-22s %7.2f ms\n", name, static_cast<double>(nowNs() - entered) * 1e-6);
+    };
 #ifdef TOKO_PROBE_MAIN_WINDOW
-    toko::prepareApplication(app);
+    toko::BackgroundStart background;
+#endif
+    QApplication app(argc, argv);
+    phase("application made");
+#ifdef TOKO_PROBE_MAIN_WINDOW
+    toko::prepareApplication(app, &background);
+    phase("application prepared");
     toko::QtMessages messages;
     toko::TForm1 window(messages);
     messages.setParent(&window);
@@ -95,8 +115,11 @@ int main(int argc, char *argv[])
     QWidget window;
     window.resize(640, 480);
 #endif
+    phase("window built");
     PaintWatch watch(window);
+    watch.onFirstPaint = [&] { phase("first paint done"); };
     app.installEventFilter(&watch);
     window.show();
+    phase("window shown");
     return QApplication::exec();
 }

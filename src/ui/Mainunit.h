@@ -10,10 +10,10 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <memory>
 
 class QCloseEvent;
 class QScrollArea;
-class QToolBar;
 class QToolButton;
 
 namespace toko {
@@ -25,6 +25,7 @@ class SelectionPanel;
 class SelectionRowView;
 class SettingsPanel;
 class SupplyListRowView;
+class UpdateCheck;
 
 struct FormOptions {
     QChar decimalSeparator = systemDecimalSeparator();
@@ -138,14 +139,15 @@ private:
     LinkOpener &m_linkOpener;
     SystemClock m_systemClock;
     UpdateReminder m_reminder;
-    UpdateServiceQuery *m_updateQuery = nullptr;
+    UpdateServiceSettings m_updateSettings;
+    std::unique_ptr<UpdateCheck> m_updateCheck; // made at the first check
     QString m_programFolder;
     double m_logicalDpi = 0.0;
     Workspace m_ws;
     bool m_conditionsChanged = false;
     int m_startHeight = 0;
 
-    QToolBar *ToolBar1 = nullptr;
+    QWidget *ToolBar1 = nullptr;
     QToolButton *button_save_config = nullptr;
     QToolButton *ToolButtonUpdate = nullptr;
     QScrollArea *Panel1 = nullptr;

@@ -1,0 +1,34 @@
+#include "ui/ToolBarPanel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPixmap>
+
+namespace toko {
+namespace {
+
+QAccessibleInterface *toolBarAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(ToolBarPanel::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ToolBar);
+    return nullptr;
+}
+
+} // namespace
+
+ToolBarPanel::ToolBarPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    static const bool registered = [] {
+        QAccessible::installFactory(toolBarAccessible);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+QIcon toolBarIcon(const QString &name)
+{
+    return QIcon(QPixmap(QStringLiteral(":/toolbar/%1.png").arg(name), "PNG"));
+}
+
+} // namespace toko
