@@ -3,6 +3,7 @@
 #include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
 #include "model/Project.h"
+#include "ui/PngImages.h"
 #include "ui/UiLook.h"
 
 #include <QComboBox>
@@ -166,7 +167,7 @@ void SettingsPanel::createLogo()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setToolTip(QStringLiteral("Открыть сайт"));
     Image1->setAccessibleName(QStringLiteral("Открыть сайт"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    Image1->setPixmap(readPng(QStringLiteral(":/logo.png")));
     Image1->setScaledContents(true);
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setGeometry(scaled(472), scaled(1), scaled(159), scaled(57));

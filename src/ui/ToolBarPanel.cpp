@@ -1,8 +1,9 @@
 #include "ui/ToolBarPanel.h"
 
+#include "ui/PngImages.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPixmap>
 
 namespace toko {
 namespace {
@@ -28,7 +29,7 @@ ToolBarPanel::ToolBarPanel(QWidget *parent)
 
 QIcon toolBarIcon(const QString &name)
 {
-    return QIcon(QPixmap(QStringLiteral(":/toolbar/%1.png").arg(name), "PNG"));
+    return pngIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
 }
 
 } // namespace toko

@@ -16,8 +16,7 @@ public:
     explicit ToolBarPanel(QWidget *parent = nullptr);
 };
 
-// A tool-bar icon of the resources (":/toolbar/<name>.png"), read as PNG: naming the format
-// spares Qt asking every image plugin what the file is.
+// A tool-bar icon of the resources (":/toolbar/<name>.png"), read as PNG (pngIcon).
 QIcon toolBarIcon(const QString &name);
 
 } // namespace toko
