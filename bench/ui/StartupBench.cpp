@@ -6,8 +6,9 @@
 // - "tokobalans-cli budget FILE --json" until it exits against a bare QtCore program printing
 //   one line; goal: at most 1.15.
 // Each benchmark reports the medians of both sides, their spread (the 25th to 75th percentile,
-// in "_p25"/"_p75") and the ratio of the medians. Times are from just before the child is
-// spawned; the window runs on the platform Qt picks (xcb under a display, else offscreen).
+// in "_p25"/"_p75") and the ratio of the medians ("ratio"; "pair_ratio" is the median of the
+// pairs' ratios), and the same for the processor time the children used ("cpu_ratio"). Times are from just before the
+// child is spawned; the window runs on the platform Qt picks (xcb under a display, else offscreen).
 //
 //   bench_startup --benchmark_repetitions=1            # the defaults: 40 pairs each
 //   xvfb-run -a bench_startup                          # as on a desktop, with a real X server
@@ -36,6 +37,7 @@ struct Run {
     bool ok = false;
     double seconds = 0; // from the spawn to the probe's printed moment, or to the exit
     double peakMiB = 0;
+    double cpuSeconds = 0; // user and system time of all its threads, to its exit
 };
 
 // Runs a program to its end. With untilPrinted the time is up to the steady-clock moment the
@@ -71,6 +73,9 @@ Run runChild(const std::vector<std::string> &command, bool untilPrinted)
     Run run;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty();
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const auto seconds
+        = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     if (untilPrinted) {
         const long long printed = std::atoll(text.c_str());
         run.seconds = static_cast<double>(printed - std::chrono::nanoseconds(start.time_since_epoch()).count()) * 1e-9;
@@ -103,7 +108,7 @@ void report(benchmark::State &state, const char *name, const std::vector<double>
 void comparePair(benchmark::State &state, const std::vector<std::string> &program,
     const std::vector<std::string> &yardstick, bool untilPrinted, bool memory)
 {
-    std::vector<double> times, bareTimes, ratios, peaks, barePeaks;
+    std::vector<double> times, bareTimes, ratios, peaks, barePeaks, cpu, bareCpu;
     bool programFirst = true;
     for (auto _ : state) {
         Run a, b;
@@ -124,12 +129,19 @@ void comparePair(benchmark::State &state, const std::vector<std::string> &progra
         ratios.push_back(a.seconds / b.seconds);
         peaks.push_back(a.peakMiB);
         barePeaks.push_back(b.peakMiB);
+        cpu.push_back(a.cpuSeconds);
+        bareCpu.push_back(b.cpuSeconds);
         state.SetIterationTime(a.seconds);
     }
     report(state, "ms", times, 1e3);
     report(state, "bare_ms", bareTimes, 1e3);
     state.counters["ratio"] = percentile(times, 0.5) / percentile(bareTimes, 0.5);
     report(state, "pair_ratio", ratios, 1);
+    // Processor time is less at the mercy of other load than the wall clock; for the window it
+    // includes the quiet time the probe waits after the last paint, which costs next to nothing.
+    report(state, "cpu_ms", cpu, 1e3);
+    report(state, "bare_cpu_ms", bareCpu, 1e3);
+    state.counters["cpu_ratio"] = percentile(cpu, 0.5) / percentile(bareCpu, 0.5);
     if (memory) {
         report(state, "MiB", peaks, 1);
         report(state, "bare_MiB", barePeaks, 1);
