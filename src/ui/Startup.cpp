@@ -41,6 +41,8 @@ void BackgroundStart::run()
     // for one at once; done here, it is ready by then.
     FcInit();
     std::unique_lock lock(m_mutex);
+    m_fontsReady = true;
+    m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_applicationCreated || m_finishing; });
     if (m_finishing)
         return;
@@ -55,11 +57,12 @@ void BackgroundStart::applicationCreated(QApplication &)
     const QString platform = QGuiApplication::platformName();
     const bool connectBus = platform.startsWith(QLatin1String("xcb")) || platform.startsWith(QLatin1String("wayland"));
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_applicationCreated = connectBus;
         m_finishing = !connectBus;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_fontsReady; });
     }
-    m_changed.notify_all();
     runningStart = this;
     qAddPostRoutine(finishRunningStart);
 }

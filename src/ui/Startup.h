@@ -24,8 +24,10 @@ public:
     BackgroundStart(const BackgroundStart &) = delete;
     BackgroundStart &operator=(const BackgroundStart &) = delete;
 
-    // The application object exists: the session bus may be connected. It waits for the worker
-    // before it goes.
+    // The application object exists: the session bus may be connected. Returns once fontconfig
+    // is initialised, as the program is about to ask for fonts: fontconfig does not wait for a
+    // second caller, it would initialise itself twice over. It waits for the worker before it
+    // goes.
     void applicationCreated(QApplication &app);
     void finish();
 
@@ -34,6 +36,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    bool m_fontsReady = false;
     bool m_applicationCreated = false;
     bool m_finishing = false;
     std::thread m_worker;
