@@ -14,9 +14,4 @@ ReportResult exportReport(const Workspace &workspace, const ReportSettingsTexts 
     return {true, {}};
 }
 
-Message reportFailureMessage(const ReportResult &result)
-{
-    return notice(result.failureText, MessageIcon::Error);
-}
-
 } // namespace toko

@@ -2,9 +2,11 @@
 
 #include "common/Messages.h"
 #include "dialogs/UiScale.h"
+#include "iomodule/IoModule.h"
 #include "ui/ResultsPanel.h"
 #include "ui/SelectionPanel.h"
 #include "ui/SettingsPanel.h"
+#include "ui/ToolBarPanel.h"
 #include "ui/UiLook.h"
 
 #include <QCoreApplication>
@@ -12,7 +14,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     , m_linkOpener(options.linkOpener ? *options.linkOpener : m_desktopLinkOpener)
     , m_printDialogs(options.notePrintDialogs ? *options.notePrintDialogs : m_desktopPrintDialogs)
     , m_reminder(options.clock ? *options.clock : m_systemClock, messages)
-    , m_updateQuery(new UpdateServiceQuery(options.updateSettings, this))
+    , m_updateSettings(options.updateSettings)
     , m_programFolder(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
     , m_logicalDpi(options.logicalDpi)
 {
@@ -128,12 +129,9 @@ void TForm1::FormCreate()
 
 void TForm1::createToolBar()
 {
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = new ToolBarPanel(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setAccessibleName(QStringLiteral("Панель инструментов"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize({ToolIconSize, ToolIconSize});
     QPalette barPalette = ToolBar1->palette();
     barPalette.setColor(QPalette::Window, ToolBarColour);
     barPalette.setColor(QPalette::Button, ToolBarColour);
@@ -163,7 +161,7 @@ void TForm1::createToolBar()
         const QString hint = QString::fromUtf8(b.hint);
         button->setToolTip(hint);
         button->setAccessibleName(hint);
-        button->setIcon(QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(b.icon))));
+        button->setIcon(toolBarIcon(QLatin1String(b.icon)));
         button->setIconSize({ToolIconSize, ToolIconSize});
         button->setFixedSize(ToolButtonWidth, ToolBarHeight);
         button->setFocusPolicy(Qt::NoFocus);

@@ -12,10 +12,10 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <memory>
 
 class QCloseEvent;
 class QScrollArea;
-class QToolBar;
 class QToolButton;
 
 namespace toko {
@@ -27,6 +27,7 @@ class SelectionPanel;
 class SelectionRowView;
 class SettingsPanel;
 class SupplyListRowView;
+class UpdateCheck;
 
 struct FormOptions {
     QChar decimalSeparator = systemDecimalSeparator();
@@ -155,7 +156,8 @@ private:
     NotePrintDialogs &m_printDialogs;
     SystemClock m_systemClock;
     UpdateReminder m_reminder;
-    UpdateServiceQuery *m_updateQuery = nullptr;
+    UpdateServiceSettings m_updateSettings;
+    std::unique_ptr<UpdateCheck> m_updateCheck; // made at the first check
     QString m_programFolder;
     double m_logicalDpi = 0.0;
     Workspace m_ws;
@@ -164,7 +166,7 @@ private:
     int m_startHeight = 0;
 
     WindowActions m_actions;
-    QToolBar *ToolBar1 = nullptr;
+    QWidget *ToolBar1 = nullptr;
     QToolButton *button_save_config = nullptr;
     QToolButton *ToolButtonUpdate = nullptr;
     QScrollArea *Panel1 = nullptr;

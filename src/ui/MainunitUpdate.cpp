@@ -2,6 +2,7 @@
 
 #include "ui/Mainunit.h"
 
+#include "iomodule/IoModule.h"
 #include "update/ProductVersion.h"
 #include "update/UpdateRequest.h"
 
@@ -12,7 +13,6 @@ namespace toko {
 
 void TForm1::connectUpdateCheck()
 {
-    connect(m_updateQuery, &UpdateServiceQuery::finished, this, &TForm1::UpdateCheckFinished);
     // The reminder is for the program becoming active from outside: it must learn when the
     // program stops being active, not only when the window is activated again.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -22,21 +22,32 @@ void TForm1::connectUpdateCheck()
 }
 
 // One click is one exchange. The window keeps painting while it runs; the busy cursor and
-// the disabled button tell the user to wait.
+// the disabled button tell the user to wait. The exchange comes from the module tokobalans-io,
+// loaded at the first check.
 void TForm1::PanelCheckUpdateClick()
 {
-    if (m_updateQuery->isRunning())
+    if (!m_updateCheck) {
+        QString error;
+        const IoModule *module = loadIoModule(error);
+        if (!module) {
+            m_messages.show(notice(error, MessageIcon::Error));
+            return;
+        }
+        m_updateCheck.reset(module->createUpdateCheck(
+            m_updateSettings, [this](UpdateCheckResult result) { UpdateCheckFinished(result); }));
+    }
+    if (m_updateCheck->isRunning())
         return;
     ToolButtonUpdate->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_updateQuery->start(BuildVersionRequest(), OwnProductVersion());
+    m_updateCheck->start(BuildVersionRequest(), OwnProductVersion());
 }
 
 void TForm1::UpdateCheckFinished(UpdateCheckResult result)
 {
     QGuiApplication::restoreOverrideCursor();
     ToolButtonUpdate->setEnabled(true);
-    PresentUpdateCheck(result, m_updateQuery->answer(), m_updateQuery->settings().serviceUrl, m_messages, m_linkOpener);
+    PresentUpdateCheck(result, m_updateCheck->answer(), m_updateCheck->settings().serviceUrl, m_messages, m_linkOpener);
 }
 
 // Runs on every activation of the window; the reminder itself decides whether it is due.

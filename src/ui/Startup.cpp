@@ -4,14 +4,86 @@
 #include "ui/UiLook.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-namespace toko {
+#include <fontconfig/fontconfig.h>
 
-void prepareApplication(QApplication &app)
+namespace toko {
+namespace {
+
+BackgroundStart *runningStart = nullptr;
+
+// Called first thing as the application object goes, while Qt can still be used.
+void finishRunningStart()
 {
+    if (runningStart)
+        runningStart->finish();
+}
+
+} // namespace
+
+BackgroundStart::BackgroundStart()
+    : m_worker([this] { run(); })
+{
+}
+
+BackgroundStart::~BackgroundStart()
+{
+    finish();
+}
+
+void BackgroundStart::run()
+{
+    // The first font the program asks for makes Qt initialise fontconfig, and the program asks
+    // for one at once; done here, it is ready by then.
+    FcInit();
+    std::unique_lock lock(m_mutex);
+    m_fontsReady = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_applicationCreated || m_finishing; });
+    if (m_finishing)
+        return;
+    lock.unlock();
+    QDBusConnection::sessionBus();
+}
+
+void BackgroundStart::applicationCreated(QApplication &)
+{
+    // Qt's accessibility bridge talks to the session bus only on the desktop platforms; the
+    // bus is connected once the application object exists, as Qt wants it.
+    const QString platform = QGuiApplication::platformName();
+    const bool connectBus = platform.startsWith(QLatin1String("xcb")) || platform.startsWith(QLatin1String("wayland"));
+    {
+        std::unique_lock lock(m_mutex);
+        m_applicationCreated = connectBus;
+        m_finishing = !connectBus;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_fontsReady; });
+    }
+    runningStart = this;
+    qAddPostRoutine(finishRunningStart);
+}
+
+void BackgroundStart::finish()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_finishing = true;
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    if (runningStart == this)
+        runningStart = nullptr;
+}
+
+void prepareApplication(QApplication &app, BackgroundStart *background)
+{
+    if (background)
+        background->applicationCreated(app);
     QApplication::setApplicationName(QStringLiteral("tokobalans"));
     // No application display name: Qt would append it to the title of every window whose
     // title does not already end with it, and each caption must read exactly as given.

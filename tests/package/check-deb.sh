@@ -27,7 +27,8 @@ echo "lintian: no errors, no warnings"
 [[ "$(field Maintainer)" =~ \<.+@veltan\.example\>$ ]] || fail "Maintainer: $(field Maintainer)"
 depends="$(field Depends)"
 # What the window needs at run time besides the libraries it links: Qt's Russian button texts
-# and the Tahoma face its layout is measured in.
+# and the Tahoma face its layout is measured in. Qt Network and libxlsxwriter are linked by the
+# module tokobalans-io, which the programs load when they need it.
 for needed in libqt6widgets6 libqt6network6 libxlsxwriter qt6-translations-l10n fonts-wine; do
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
@@ -40,6 +41,9 @@ for f in ./usr/bin/tokobalans ./usr/bin/tokobalans-cli ./usr/share/applications/
     ./usr/share/metainfo/example.veltan.tokobalans.metainfo.xml \
     ./usr/share/bash-completion/completions/tokobalans-cli; do
     grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
+done
+for module in tokobalans-note tokobalans-io; do
+    grep -qE "^\./usr/lib/([^/]+/)?tokobalans/lib$module\.so$" <<<"$contents" || fail "the package lacks the module $module"
 done
 unpacked="$(mktemp -d)"
 trap 'rm -rf "$unpacked"' EXIT

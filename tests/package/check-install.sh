@@ -27,6 +27,15 @@ version="$("$usr/bin/tokobalans-cli" --version)"
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ && "$version" != 0.0.* ]] || fail "tokobalans-cli version: $version"
 readelf -n "$usr/bin/tokobalans" | grep -q Tokobalans || fail "tokobalans carries no product version"
 
+# The programs load the update check's exchange and the report's writer from tokobalans-io in
+# their private library folder, beside the note module; the installed command line finds it.
+module="$(find "$usr/lib" -path '*/tokobalans/libtokobalans-io.so' | head -n1)"
+[[ -n "$module" ]] || fail "missing the module libtokobalans-io.so in /usr/lib"
+[[ -f "$(dirname "$module")/libtokobalans-note.so" ]] || fail "tokobalans-io is not beside tokobalans-note"
+project="$(dirname "${BASH_SOURCE[0]}")/../project/data/mixed.cnfg"
+"$usr/bin/tokobalans-cli" report "$project" "$root/report.xlsx" && [[ -s "$root/report.xlsx" ]] ||
+    fail "the installed tokobalans-cli could not write a report through tokobalans-io"
+
 desktop="$usr/share/applications/tokobalans.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
 entry() { sed -n "s/^$1=//p" "$desktop"; }

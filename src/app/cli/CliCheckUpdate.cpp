@@ -1,11 +1,12 @@
-// check-update: one exchange with the update service, as the window's tool-bar button makes it.
+// check-update: one exchange with the update service, as the window's tool-bar button makes it,
+// through the module tokobalans-io, loaded by this command only.
 
 #include "CliCommands.h"
 #include "CliText.h"
 
+#include "iomodule/IoModule.h"
 #include "update/UpdateOutcome.h"
 #include "update/UpdateRequest.h"
-#include "update/UpdateService.h"
 
 #include <QDateTime>
 
@@ -66,8 +67,12 @@ int runCheckUpdate(const QStringList &args, CliContext &context)
         }
     }
 
+    QString error;
+    const IoModule *module = loadIoModule(error);
+    if (!module)
+        return failure(context, error);
     UpdateAnswer answer;
-    const UpdateCheckResult result = QueryUpdateService(
+    const UpdateCheckResult result = module->queryUpdateService(
         BuildVersionRequest(context.version, QDateTime::currentDateTime()), answer, context.version, settings);
     // The service's texts are shown, never obeyed: no control sequence reaches the terminal.
     context.out << updateCheckResultName(result) << '\n'

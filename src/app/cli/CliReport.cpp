@@ -1,9 +1,11 @@
 // report: opens a project as the window does, runs "Рассчитать", picks a listed supply if asked
-// and writes the spreadsheet report the window's export would write.
+// and writes the spreadsheet report the window's export would write, with the writer of the
+// module tokobalans-io, loaded by this command only.
 
 #include "CliCommands.h"
 #include "CliProjectRun.h"
 
+#include "iomodule/IoModule.h"
 #include "project/FileAccess.h"
 #include "report/ReportExport.h"
 
@@ -28,8 +30,12 @@ int runReport(const QStringList &args, CliContext &context)
     Workspace ws;
     if (const int status = openAndCalculate(request, context, ws); status != ExitOk)
         return status;
-    const ReportResult result
-        = exportReport(ws, settingsTextsOf(ws.project.settings), request.files[1], QDateTime::currentDateTime());
+    QString error;
+    const IoModule *module = loadIoModule(error);
+    if (!module)
+        return failure(context, error);
+    const ReportResult result = module->exportReport(
+        ws, settingsTextsOf(ws.project.settings), request.files[1], QDateTime::currentDateTime(), QLocale::system());
     if (!result.saved)
         return failure(context, result.failureText);
     return ExitOk;

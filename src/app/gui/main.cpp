@@ -45,8 +45,9 @@ int main(int argc, char *argv[])
 {
     if (const int status = answerInfoOption(argc, argv); status >= 0)
         return status;
+    toko::BackgroundStart background; // before the application object: it overlaps its making
     QApplication app(argc, argv);
-    toko::prepareApplication(app);
+    toko::prepareApplication(app, &background);
     toko::QtMessages messages;
     const QString startFile = toko::projectFileArgument(QApplication::arguments());
     // A failure that escapes the window is shown in an error box; the program still ends normally.
