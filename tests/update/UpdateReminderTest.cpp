@@ -11,14 +11,12 @@ namespace {
 
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(QDate date)
-        : m_date(date)
+    explicit FixedClock(QDate day)
+        : date(day)
     {
     }
-    QDate today() const override { return m_date; }
-
-private:
-    QDate m_date;
+    QDate today() const override { return date; }
+    QDate date;
 };
 
 class CountingMessages : public Messages {
@@ -39,16 +37,18 @@ public:
 
 } // namespace
 
-TEST(UpdateReminder, DueOnlyAfterTheFirstOfNovember2019)
+TEST(UpdateReminder, DueOnlyAfterTheBuildSettingsDate)
 {
+    const QDate last = reminderDate();
+    ASSERT_TRUE(last.isValid());
+    // Without a date given to the build, it is a year after the build: not yet due today.
+    EXPECT_GT(last, QDate(2025, 1, 1));
     const struct {
         QDate date;
         bool due;
     } cases[] = {
-        {QDate(2019, 10, 31), false},
-        {QDate(2019, 11, 1), false},
-        {QDate(2019, 11, 2), true},
-        {QDate(2026, 1, 1), true},
+        {last.addDays(-1), false}, {last, false}, {last.addDays(1), true}, {last.addYears(5), true},
+        {QDate(2019, 11, 2), false}, // the old fixed date no longer decides
     };
     for (const auto &c : cases) {
         EXPECT_EQ(shouldShowReminder(c.date), c.due) << c.date.toString(Qt::ISODate).toStdString();
@@ -60,9 +60,9 @@ TEST(UpdateReminder, DueOnlyAfterTheFirstOfNovember2019)
     }
 }
 
-TEST(UpdateReminder, ShownOnActivationFromOutsideOnly)
+TEST(UpdateReminder, ShownOncePerRunAtTheFirstActivationFromOutside)
 {
-    FixedClock clock(QDate(2019, 11, 2));
+    FixedClock clock(reminderDate().addDays(1));
     CountingMessages messages;
     UpdateReminder reminder(clock, messages);
     // Closing the box may report the program inactive and active again: not a new activation.
@@ -78,10 +78,22 @@ TEST(UpdateReminder, ShownOnActivationFromOutsideOnly)
 
     // Focus coming back from one of the program's own dialogs.
     EXPECT_FALSE(reminder.applicationActiveChanged(true));
+    // The user went to another program and came back, twice: told once is enough.
+    for (int i = 0; i < 2; ++i) {
+        reminder.applicationActiveChanged(false);
+        EXPECT_FALSE(reminder.applicationActiveChanged(true));
+    }
     EXPECT_EQ(messages.shown, 1);
+}
 
-    // The user went to another program and came back.
+TEST(UpdateReminder, NotDueAtStartIsStillShownWhenTheDayPassesDuringTheRun)
+{
+    FixedClock clock(reminderDate());
+    CountingMessages messages;
+    UpdateReminder reminder(clock, messages);
+    EXPECT_FALSE(reminder.applicationActiveChanged(true));
     reminder.applicationActiveChanged(false);
+    clock.date = reminderDate().addDays(1);
     EXPECT_TRUE(reminder.applicationActiveChanged(true));
-    EXPECT_EQ(messages.shown, 2);
+    EXPECT_EQ(messages.shown, 1);
 }
