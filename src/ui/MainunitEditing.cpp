@@ -188,6 +188,7 @@ void TForm1::showButtons()
         focused >= 0 && hasParameters(project.selection.rows[static_cast<std::size_t>(focused)]), focused >= 0);
     m_resultsPanel->setCalculateEnabled(project.calculationDue);
     button_save_config->setEnabled(project.canSave());
+    showDocumentState();
 }
 
 } // namespace toko

@@ -37,6 +37,10 @@ public:
     // The catalogue greys other devices at another voltage.
     void showVoltage(int voltage);
 
+    // The selection area shows this many rows (5 to 30); the panel's height follows.
+    void setVisibleRows(int rows);
+    int visibleRows() const { return m_visibleRows; }
+
     void scrollRowsToEnd();
     void scrollRowsToTop();
     // The selection area takes the focus from whichever row holds it.
@@ -68,6 +72,7 @@ private:
 
     const Project &m_project;
     int m_shownVoltage = 0;
+    int m_visibleRows = 0;
 
     QLabel *PanelListCaption = nullptr;
     QListWidget *ListPribor = nullptr;

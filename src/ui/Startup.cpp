@@ -4,6 +4,7 @@
 #include "ui/UiLook.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,6 +20,10 @@ void prepareApplication(QApplication &app)
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     QApplication::setFont(QFont(uiFontFamily()));
+    useProgramPalette();
+    // Task bars and docks show the icon and group the window under the desktop entry.
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("tokobalans"));
 }
 
 } // namespace toko
