@@ -67,7 +67,6 @@ void TForm1::createDocument()
     recent->setShortcutContext(Qt::WindowShortcut);
     connect(recent, &QAction::triggered, open, &QToolButton::showMenu);
     addAction(recent);
-    open->setToolTip(QStringLiteral("Открыть (последние проекты: Ctrl+Shift+O)"));
 
     const QByteArray geometry = m_settings.windowGeometry();
     if (!geometry.isEmpty())
