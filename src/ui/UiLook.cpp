@@ -61,12 +61,10 @@ QFont uiFont(double designPixels, bool bold)
 
 QPalette programPalette()
 {
-    // Fusion's palette is a complete light one (every role, every colour group) that no
-    // desktop theme changes.
+    // Fusion's palette is a complete light one, every role of it marked as set, so that Qt
+    // takes none of them from the desktop theme's palette.
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion ? fusion->standardPalette()
-                  : QPalette(Qt::black, QColor(239, 239, 239), Qt::white, QColor(160, 160, 160), QColor(200, 200, 200),
-                      Qt::black, Qt::white, Qt::white, QColor(239, 239, 239));
+    return fusion ? fusion->standardPalette() : QPalette(QColor(239, 239, 239));
 }
 
 void useProgramPalette()

@@ -220,6 +220,18 @@ QPalette darkFusionPalette()
     return dark;
 }
 
+TEST(ProgramPalette, NoRoleIsLeftToTheDesktopTheme)
+{
+    // Qt resolves the application's palette against the theme's: a role not marked as set
+    // would take the dark theme's colour.
+    QPalette theme = darkFusionPalette();
+    theme.setResolveMask(0);
+    const QPalette program = programPalette();
+    EXPECT_EQ(program.resolve(theme), program);
+    EXPECT_GT(program.color(QPalette::Base).lightness(), 200);
+    EXPECT_LT(program.color(QPalette::Text).lightness(), 60);
+}
+
 TEST_F(DesktopTest, TextsStayReadableUnderADarkDesktopPalette)
 {
     const QPalette desktop = QApplication::palette();
