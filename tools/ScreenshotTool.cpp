@@ -1,10 +1,13 @@
 // Grabs the main window as a user sees it, for the README and for looking at the layout:
-//   toko_screenshot OUT.png [--demo] [--open FILE.cnfg]
-// --demo adds a dozen devices, --open opens a project with the window's own open command;
-// either then runs "Рассчитать" and picks the first listed supply. Dialogs that come up on
-// the way are answered like a hurried user would: file dialogs get FILE, parameter dialogs
-// are cancelled, message boxes confirmed.
+//   toko_screenshot OUT.png [--demo] [--open FILE.cnfg] [--rows N] [--size WxH] [--dark]
+// --demo adds a dozen devices, --open opens a project with the window's own open command,
+// --rows N adds devices until N rows are listed; any of them then runs "Рассчитать" and picks
+// the first listed supply. --size gives the window's inside size (default: the designed one),
+// --dark starts the program under a dark Fusion desktop palette. Dialogs that come up on the
+// way are answered like a hurried user would: file dialogs get FILE, parameter dialogs are
+// cancelled, message boxes confirmed. The window remembers nothing of the user's.
 
+#include "catalogue/DeviceCatalogue.h"
 #include "dialogs/QtMessages.h"
 #include "ui/Mainunit.h"
 #include "ui/Startup.h"
@@ -15,9 +18,12 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,6 +55,49 @@ struct ModalAnswers {
     }
 };
 
+// A dark desktop as Fusion users set it up; the program keeps its own light palette over it.
+void useDarkDesktop()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    QApplication::setPalette(dark);
+}
+
+// Catalogue positions for `count` more rows: the devices without parameters that draw least,
+// so that supplies are still listed, then panels, each of which makes a row of its own.
+QList<int> moreDevices(const toko::TForm1 &form, int count)
+{
+    const toko::Project &project = form.workspace().project;
+    const int voltage = project.settings.supplyVoltage;
+    QList<int> devices;
+    for (int i = 0; i < toko::DeviceCatalogueSize; ++i) {
+        const toko::CatalogueDevice &device = toko::catalogueDevice(i);
+        if (device.isGroupHeader || device.paramKind != toko::DeviceParamKind::None || !toko::isFeedable(i, voltage))
+            continue;
+        const bool listed = std::any_of(project.selection.rows.begin(), project.selection.rows.end(),
+            [i](const toko::SelectedDevice &row) { return row.catalogueIndex == i; });
+        if (!listed)
+            devices.append(i);
+    }
+    const auto alarm = [voltage](int i) {
+        const toko::CatalogueDevice &device = toko::catalogueDevice(i);
+        return voltage == 12 ? device.alarm12V : device.alarm24V;
+    };
+    std::stable_sort(devices.begin(), devices.end(), [&](int a, int b) { return alarm(a) < alarm(b); });
+    devices = devices.mid(0, count);
+    while (devices.size() < count)
+        devices.append(15); // a twenty-loop panel
+    return devices;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -56,20 +105,32 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: toko_screenshot OUT.png [--demo] [--open FILE.cnfg]\n");
+        std::fprintf(
+            stderr, "usage: toko_screenshot OUT.png [--demo] [--open FILE.cnfg] [--rows N] [--size WxH] [--dark]\n");
         return 2;
     }
     const QString out = args.first();
     const bool demo = args.contains(QStringLiteral("--demo"));
-    const qsizetype openAt = args.indexOf(QStringLiteral("--open"));
+    const auto valueOf = [&args](const char *option) {
+        const qsizetype at = args.indexOf(QLatin1String(option));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+    };
     ModalAnswers answers;
-    if (openAt >= 0 && openAt + 1 < args.size())
-        answers.file = args[openAt + 1];
+    answers.file = valueOf("--open");
+    const int rows = valueOf("--rows").toInt();
+    const QStringList size = valueOf("--size").split(QLatin1Char('x'));
+    if (args.contains(QStringLiteral("--dark")))
+        useDarkDesktop();
 
     toko::prepareApplication(app);
     toko::QtMessages messages;
-    toko::TForm1 form(messages);
+    QTemporaryDir settings;
+    toko::FormOptions options;
+    options.settingsPath = settings.filePath(QStringLiteral("tokobalans.conf"));
+    toko::TForm1 form(messages, options);
     messages.setParent(&form);
+    if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+        form.resize(size[0].toInt(), size[1].toInt());
     form.show();
 
     QTimer modalTimer;
@@ -93,7 +154,15 @@ int main(int argc, char *argv[])
                 form.SwAddClick();
             }
         }
-        if (demo || !answers.file.isEmpty()) {
+        if (rows > form.workspace().project.rowCount()) {
+            auto *list = form.findChild<QListWidget *>(QStringLiteral("ListPribor"));
+            for (int device : moreDevices(form, rows - form.workspace().project.rowCount())) {
+                list->setFocus();
+                list->setCurrentRow(device);
+                form.SwAddClick();
+            }
+        }
+        if (demo || rows > 0 || !answers.file.isEmpty()) {
             form.ToolButton4Click();
             form.ChkRIP(0);
         }

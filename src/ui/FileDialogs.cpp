@@ -16,6 +16,8 @@ QString runDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setDirectory(request.initialFolder);
+    if (!request.initialName.isEmpty())
+        dialog.selectFile(request.initialName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -6,13 +6,14 @@ class QWidget;
 
 namespace toko {
 
-// What one file dialog asks: its name, the file filter, the extension added to a bare name
-// and the folder it starts in.
+// What one file dialog asks: its name, the file filter, the extension added to a bare name,
+// the folder it starts in and the file name it offers (empty: none).
 struct FileDialogRequest {
     QString objectName; // OpenDialog1, SaveDialog1, SaveDialog2
     QString filter;
     QString defaultSuffix;
     QString initialFolder;
+    QString initialName = {};
 };
 
 // The window's open and save dialogs; tests answer them without a modal box. An empty

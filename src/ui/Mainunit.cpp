@@ -49,11 +49,13 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     , m_updateSettings(options.updateSettings)
     , m_programFolder(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
     , m_logicalDpi(options.logicalDpi)
+    , m_settings(options.settingsPath)
 {
     initUiResources();
     m_ws.project.decimalSeparator = options.decimalSeparator;
     FormCreate();
     connectUpdateCheck();
+    createDocument();
 }
 
 TForm1::~TForm1()
@@ -94,7 +96,7 @@ void TForm1::FormCreate()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-        | Qt::WindowCloseButtonHint);
+        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(uiFont(11));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, WindowColour);
@@ -220,8 +222,8 @@ void TForm1::sizeWindow()
     const int height = Panel1->y() + Panel1->height();
     m_startHeight = height;
     ToolBar1->resize(width, ToolBarHeight);
-    setFixedWidth(width);
-    setMaximumHeight(height);
+    // The start size is the smallest width; the window grows in both directions from it.
+    setMinimumWidth(width);
     setMinimumHeight(ToolBarHeight + scaled(60));
     resize(width, height);
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -230,8 +232,7 @@ void TForm1::sizeWindow()
 
 void TForm1::FormResize()
 {
-    if (Panel1)
-        Panel1->resize(Panel1->width(), std::max(0, height() - Panel1->y()));
+    layoutBody();
 }
 
 bool TForm1::event(QEvent *event)

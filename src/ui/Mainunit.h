@@ -2,10 +2,12 @@
 
 #include "calc/Calc.h"
 #include "model/NumberFormat.h"
+#include "project/ProjectBaseline.h"
 #include "ui/DesktopLinks.h"
 #include "ui/FileDialogs.h"
 #include "ui/NotePrinting.h"
 #include "ui/WindowActions.h"
+#include "ui/WindowSettings.h"
 #include "update/UpdateReminder.h"
 #include "update/UpdateService.h"
 
@@ -14,7 +16,9 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QCloseEvent;
+class QMenu;
 class QScrollArea;
 class QToolButton;
 
@@ -41,6 +45,9 @@ struct FormOptions {
     UpdateServiceSettings updateSettings;
     // Folder of the program's executable; empty takes the running program's.
     QString programFolder;
+    // File of the remembered folder, recent projects and window place; empty takes the one in
+    // the user's configuration folder.
+    QString settingsPath;
 };
 
 // Where a window of the given outer size sits on a screen: centred, never at a negative position.
@@ -80,11 +87,19 @@ public:
     // Opens a project file as the open command does once a file is chosen; also the file the
     // program is started with.
     void openConfiguration(const QString &path);
+    // Ctrl+S: saves straight to the open project's file, or asks for a name as the tool-bar
+    // button does when the project has none; false when nothing was saved.
+    bool saveProject();
+    // The open project's file, empty for a new one; whether it has changes its file has not.
+    const QString &documentPath() const { return m_documentPath; }
+    bool hasUnsavedChanges() const;
 
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Window handlers.
@@ -138,6 +153,19 @@ private:
     void createActions();
     void createPanels();
     void sizeWindow();
+    // The selection and the listing take the height the window has; a wide window puts the
+    // results beside the catalogue.
+    void layoutBody();
+
+    // The document: caption, modified mark, recent projects, the window's remembered place.
+    void createDocument();
+    void showDocumentState();
+    void documentSaved(const QString &path);
+    void documentOpened(const QString &path);
+    // Before the project is replaced or the window closes: true when it may go on.
+    bool askToSaveChanges();
+    void showRecentProjects();
+    QString documentFolder() const;
 
     // Showing the workspace.
     void showSelection();
@@ -163,6 +191,9 @@ private:
     Workspace m_ws;
     QString m_documentPath; // the open project's file; empty until one is opened or saved
     bool m_conditionsChanged = false;
+    WindowSettings m_settings;
+    ProjectBaseline m_savedProject;
+    QMenu *m_recentMenu = nullptr;
     int m_startHeight = 0;
 
     WindowActions m_actions;

@@ -192,6 +192,7 @@ void TForm1::showButtons()
     m_resultsPanel->setCalculateEnabled(project.calculationDue);
     button_save_config->setEnabled(project.canSave());
     m_actions.save->setEnabled(project.canSave());
+    showDocumentState();
 }
 
 } // namespace toko

@@ -10,6 +10,7 @@
 #include "ui/SelectionPanel.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
 namespace toko {
 namespace {
@@ -29,7 +30,7 @@ double ownVersionTag()
 void TForm1::ToolButton1Click()
 {
     const QString path = m_fileDialogs.openFileName(
-        this, {QStringLiteral("OpenDialog1"), ProjectFilter, ProjectSuffix, initialDialogFolder(m_programFolder)});
+        this, {QStringLiteral("OpenDialog1"), ProjectFilter, ProjectSuffix, documentFolder()});
     if (path.isEmpty())
         return;
     openConfiguration(path);
@@ -37,6 +38,8 @@ void TForm1::ToolButton1Click()
 
 void TForm1::openConfiguration(const QString &path)
 {
+    if (!askToSaveChanges())
+        return;
     // The file is read whole and checked before the workspace changes: a refused file leaves
     // the project and the window exactly as they were.
     const ProjectFileStatus status = openProjectFile(path, ownVersionTag(), m_ws);
@@ -44,7 +47,7 @@ void TForm1::openConfiguration(const QString &path)
         m_messages.show(projectFileNotice(status));
         return;
     }
-    m_documentPath = path;
+    documentOpened(path);
     showProjectTitle();
     m_selectionPanel->focusRows();
     showSettings();
@@ -62,10 +65,12 @@ void TForm1::button_save_configClick()
     SaveConfiguration();
 }
 
+// The dialog starts in the open project's folder with its name filled in.
 bool TForm1::SaveConfiguration()
 {
-    const QString path = m_fileDialogs.saveFileName(
-        this, {QStringLiteral("SaveDialog1"), ProjectFilter, ProjectSuffix, initialDialogFolder(m_programFolder)});
+    const QString path = m_fileDialogs.saveFileName(this,
+        {QStringLiteral("SaveDialog1"), ProjectFilter, ProjectSuffix, documentFolder(),
+            QFileInfo(m_documentPath).fileName()});
     if (path.isEmpty())
         return false;
     const ProjectFileStatus status = saveProjectFile(path, m_ws.project, ownVersionTag());
@@ -73,34 +78,36 @@ bool TForm1::SaveConfiguration()
         m_messages.show(projectFileNotice(status));
         return false;
     }
-    m_documentPath = path;
+    documentSaved(path);
     return true;
 }
 
-// "Да" closes only once the project is saved: a cancelled or failed save keeps the window and
-// the project, so that the user's work is not lost on the way out.
+bool TForm1::saveProject()
+{
+    if (!m_ws.project.canSave())
+        return false;
+    if (m_documentPath.isEmpty())
+        return SaveConfiguration();
+    const ProjectFileStatus status = saveProjectFile(m_documentPath, m_ws.project, ownVersionTag());
+    if (status != ProjectFileStatus::Ok) {
+        m_messages.show(projectFileNotice(status));
+        return false;
+    }
+    documentSaved(m_documentPath);
+    return true;
+}
+
+// The question comes only when the project has changes its file has not. "Да" closes only once
+// the project is saved: a cancelled or failed save keeps the window and the project, so that
+// the user's work is not lost on the way out.
 void TForm1::FormClose(QCloseEvent *event)
 {
-    if (m_ws.project.rowCount() == 0) {
-        event->accept();
+    if (!askToSaveChanges()) {
+        event->ignore();
         return;
     }
-    const Message question{ProgramTitle, QStringLiteral("Сохранить текущую конфигурацию?"), MessageIcon::Question,
-        MessageButtons::YesNoCancel, false};
-    switch (m_messages.show(question)) {
-    case MessageAnswer::Yes:
-        if (SaveConfiguration())
-            event->accept();
-        else
-            event->ignore();
-        break;
-    case MessageAnswer::No:
-        event->accept();
-        break;
-    default:
-        event->ignore();
-        break;
-    }
+    m_settings.setWindowGeometry(saveGeometry());
+    event->accept();
 }
 
 } // namespace toko

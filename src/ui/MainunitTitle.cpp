@@ -27,8 +27,7 @@ void TForm1::showProjectTitle()
 
 void TForm1::projectTitleChanged()
 {
-    const QString &title = m_ws.project.title;
-    setWindowTitle(title.isEmpty() ? ProgramTitle : title + QStringLiteral(" — ") + ProgramTitle);
+    showDocumentState();
 }
 
 } // namespace toko

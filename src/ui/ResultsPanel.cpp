@@ -40,8 +40,8 @@ ResultsPanel::ResultsPanel(QWidget *parent)
     BtnCalc->setFocusPolicy(Qt::TabFocus);
     BtnCalc->setFont(uiFont(12, true));
     QPalette calcPalette = BtnCalc->palette();
-    calcPalette.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
-    calcPalette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
+    calcPalette.setColor(QPalette::Active, QPalette::ButtonText, AlertTextColour);
+    calcPalette.setColor(QPalette::Inactive, QPalette::ButtonText, AlertTextColour);
     BtnCalc->setPalette(calcPalette);
     BtnCalc->setGeometry(scaled(553), scaled(2), scaled(80), scaled(23));
     BtnCalc->setEnabled(false);
@@ -52,9 +52,22 @@ ResultsPanel::ResultsPanel(QWidget *parent)
     setBackground(*PanCalcPar, Qt::white);
     createHeaders();
     createListing();
+    setVisibleListingRows(VisibleListingRows);
+}
+
+void ResultsPanel::setVisibleListingRows(int rows)
+{
+    rows = std::clamp(rows, VisibleListingRows, SupplyListRowCount);
+    if (rows == m_visibleListingRows)
+        return;
+    m_visibleListingRows = rows;
+    const int border = ScrollBox::Border;
+    const int listingClientHeight = rows * scaled(ListingRowHeight) - 1;
+    PanelCalcRIP->resize(PanelCalcRIP->width(), listingClientHeight + 2 * border);
     const int parHeight = PanelCalcRIP->y() + PanelCalcRIP->height();
     PanCalcPar->setGeometry(0, PanelCalcCaption->height(), scaled(BodyWidth), parHeight);
     resize(scaled(BodyWidth), PanCalcPar->y() + PanCalcPar->height());
+    fitListingHost();
 }
 
 void ResultsPanel::createHeaders()
@@ -95,8 +108,7 @@ void ResultsPanel::createListing()
         = new ScrollBox(QStringLiteral("PanelCalcRIP"), QStringLiteral("Подходящие источники питания"), PanCalcPar);
     PanelCalcRIP->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const int border = ScrollBox::Border;
-    const int listingClientHeight = VisibleListingRows * scaled(ListingRowHeight) - 1;
-    PanelCalcRIP->setGeometry(-border, y, scaled(ListingWidth) + 2 * border, listingClientHeight + 2 * border);
+    PanelCalcRIP->setGeometry(-border, y, scaled(ListingWidth) + 2 * border, 2 * border);
     const int rowHeight = NameCalcRIP->height();
     m_listingHost
         = new ListingHost({{{NameCalcRIP->x(), NameCalcRIP->width()}, {IoutCalcRIP->x(), IoutCalcRIP->width()},
@@ -160,7 +172,7 @@ void ResultsPanel::setCalculateEnabled(bool enabled)
 void ResultsPanel::showListingCaption(const BudgetDisplay &display)
 {
     setIfChanged(*CapRIP, display.caption);
-    setTextColour(*CapRIP, QPalette::Text, display.captionIsRecommendation ? Qt::red : Qt::black);
+    setTextColour(*CapRIP, QPalette::Text, display.captionIsRecommendation ? AlertTextColour : QColor(Qt::black));
 }
 
 void ResultsPanel::showListing(const BudgetDisplay &display)
@@ -181,11 +193,16 @@ void ResultsPanel::showListing(const BudgetDisplay &display)
             m_listingRows[i]->showRow(m_listing[i]);
     }
 
+    m_listedCount = listedSupplyCount(display);
+    fitListingHost();
+}
+
+void ResultsPanel::fitListingHost()
+{
     // The scroll range ends with the last listed row.
-    const int listed = listedSupplyCount(display);
     const int rowHeight = NameCalcRIP->height();
     const int viewHeight = PanelCalcRIP->height() - 2 * PanelCalcRIP->frameWidth();
-    m_listingHost->resize(m_listingHost->width(), std::max(listed * rowHeight, viewHeight));
+    m_listingHost->resize(m_listingHost->width(), std::max(m_listedCount * rowHeight, viewHeight));
 }
 
 // The radio button of the listed row above or below takes the focus and is clicked.

@@ -30,6 +30,9 @@ public:
     // A new listing, or none, is shown from its top.
     void scrollListingToTop();
     void setCalculateEnabled(bool enabled);
+    // The listing shows this many rows (5 to 25); the panel's height follows.
+    void setVisibleListingRows(int rows);
+    int visibleListingRows() const { return m_visibleListingRows; }
 
     ResultRowsView *resultRows() const { return ResultRows; }
     // Listing rows are built with the first listing; asking for one builds them.
@@ -52,9 +55,12 @@ private:
     void showListingCaption(const BudgetDisplay &display);
     void showListing(const BudgetDisplay &display);
     void stepChoice(int tag, int step);
+    void fitListingHost();
 
     std::array<SupplyListRow, SupplyListRowCount> m_listing; // as last shown
     bool m_listingBuilt = false;
+    int m_listedCount = 0;
+    int m_visibleListingRows = 0;
 
     QLabel *PanelCalcCaption = nullptr;
     QToolButton *BtnCalc = nullptr;

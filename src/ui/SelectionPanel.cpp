@@ -4,6 +4,7 @@
 #include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
 #include "model/Project.h"
+#include "model/Selection.h"
 #include "ui/CatalogueListDelegate.h"
 #include "ui/PngImages.h"
 #include "ui/ScrollBox.h"
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace toko {
 namespace {
@@ -154,13 +157,24 @@ void SelectionPanel::createRowsArea()
 {
     PanelSelPribor = new ScrollBox(QStringLiteral("PanelSelPribor"), QStringLiteral("Выбранные приборы"), this);
     PanelSelPribor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PanelSelPribor->setGeometry(
-        belowOf(*HeadName, 0, scaled(BodyWidth), scaled(22 * VisibleRows) + 2 * ScrollBox::Border));
     m_rowsHost = new QWidget;
     m_rowsHost->setObjectName(QStringLiteral("SelectedRows"));
-    m_rowsHost->resize(PanelSelPribor->viewport()->width(), 1);
+    m_rowsHost->resize(scaled(BodyWidth), 1);
     PanelSelPribor->setContent(m_rowsHost);
     connect(PanelSelPribor, &ScrollBox::emptyPartPressed, this, &SelectionPanel::PanelSelPriborClick);
+    setVisibleRows(VisibleRows);
+}
+
+void SelectionPanel::setVisibleRows(int rows)
+{
+    rows = std::clamp(rows, VisibleRows, MaxSelectedRows);
+    if (rows == m_visibleRows)
+        return;
+    m_visibleRows = rows;
+    // Five rows keep the designed client height; more take whole rows.
+    const int client = rows == VisibleRows ? scaled(22 * VisibleRows) : rows * SelectionRowView::rowHeight();
+    PanelSelPribor->setGeometry(belowOf(*HeadName, 0, scaled(BodyWidth), client + 2 * ScrollBox::Border));
+    resize(scaled(BodyWidth), PanelSelPribor->y() + PanelSelPribor->height());
     setScrollRange();
 }
 
@@ -306,7 +320,7 @@ void SelectionPanel::PanelSelPriborClick()
 void SelectionPanel::setScrollRange()
 {
     // The range is the rows' height, or one more than the view so the bar stays shown.
-    const int client = scaled(22 * VisibleRows);
+    const int client = PanelSelPribor->height() - 2 * ScrollBox::Border;
     const int rows = SelectionRowView::rowHeight() * static_cast<int>(m_rowViews.size());
     const int range = client < rows ? rows : client + 1;
     const int width = PanelSelPribor->width() - PanelSelPribor->frameWidth() * 2

@@ -39,6 +39,10 @@ public:
     void showVoltage(int voltage);
     void showTitle(const QString &title);
 
+    // The selection area shows this many rows (5 to 30); the panel's height follows.
+    void setVisibleRows(int rows);
+    int visibleRows() const { return m_visibleRows; }
+
     void scrollRowsToEnd();
     void scrollRowsToTop();
     // The selection area takes the focus from whichever row holds it.
@@ -74,6 +78,7 @@ private:
 
     const Project &m_project;
     int m_shownVoltage = 0;
+    int m_visibleRows = 0;
 
     QLabel *PanelListCaption = nullptr;
     QListWidget *ListPribor = nullptr;

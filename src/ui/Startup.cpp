@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -92,6 +93,10 @@ void prepareApplication(QApplication &app, BackgroundStart *background)
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     QApplication::setFont(QFont(uiFontFamily()));
+    useProgramPalette();
+    // Task bars and docks show the icon and group the window under the desktop entry.
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("tokobalans"));
 }
 
 } // namespace toko

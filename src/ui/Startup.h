@@ -43,8 +43,9 @@ private:
 };
 
 // What the program sets up before its window exists: the title, Qt's Russian texts of the
-// standard buttons ("Да", "Нет", "Отмена") and the window font. With background, the rest of
-// its start-up work goes on in the background while the window is built.
+// standard buttons ("Да", "Нет", "Отмена"), the window font, the program's light palette, its
+// icon and the name of its desktop entry. With background, the rest of its start-up work goes
+// on in the background while the window is built.
 void prepareApplication(QApplication &app, BackgroundStart *background = nullptr);
 
 } // namespace toko

@@ -2,13 +2,19 @@
 
 #include "dialogs/UiScale.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
+
+#include <memory>
 
 namespace toko {
 namespace {
@@ -51,6 +57,27 @@ QFont uiFont(double designPixels, bool bold)
     font.setPixelSize(scaled(designPixels));
     font.setBold(bold);
     return font;
+}
+
+QPalette programPalette()
+{
+    // Fusion's palette is a complete light one, every role of it marked as set, so that Qt
+    // takes none of them from the desktop theme's palette.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion ? fusion->standardPalette() : QPalette(QColor(239, 239, 239));
+}
+
+void useProgramPalette()
+{
+    QApplication::setPalette(programPalette());
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tokobalans-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 void setBackground(QWidget &widget, const QColor &colour)

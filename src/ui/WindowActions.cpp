@@ -79,7 +79,8 @@ void TForm1::createActions()
             standardKeysOr(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)), [this] { ToolButton1Click(); }},
         {&WindowActions::save, "ActionSave", "Сохранить", "button_save_config",
             standardKeysOr(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)),
-            [this] { button_save_configClick(); }},
+            // The keys write the open file straight away; the tool-bar button asks for a name.
+            [this] { saveProject(); }},
         {&WindowActions::report, "ActionReport", "Экспорт в Excel", "ToolButton3", {QKeySequence(Qt::CTRL | Qt::Key_E)},
             [this] { ToolButton3Click(); }},
         {&WindowActions::conditions, "ActionConditions", "Условия эксплуатации", "ToolButton6",

@@ -18,18 +18,20 @@ public:
     QDate today() const override { return QDate::currentDate(); }
 };
 
-inline const QDate ReminderDate{2019, 11, 1};
+// The last day without the reminder, a build setting (UpdateReminderDate); by default a year
+// after the build.
+QDate reminderDate();
 
-// The advisory reminder is due on every day after ReminderDate.
+// The advisory reminder is due on every day after reminderDate().
 bool shouldShowReminder(QDate today);
 
 // "Возможно программа устарела. Проверьте наличие обновления." with an OK button.
 Message reminderMessage();
 
-// Shows the reminder when the program becomes active from outside. Feed it the application's
-// active state as the platform reports it: focus moving between the program's own windows
-// (its dialogs, the reminder itself) does not make the program inactive, so it does not show
-// the reminder again; neither does any report that comes while the reminder is open.
+// Shows the reminder once per run, when the program first becomes active from outside once it
+// is due. Feed it the application's active state as the platform reports it: focus moving
+// between the program's own windows (its dialogs, the reminder itself) does not make the
+// program inactive; a report that comes while the reminder is open is ignored.
 class UpdateReminder {
 public:
     UpdateReminder(const Clock &clock, Messages &messages)
@@ -46,6 +48,7 @@ private:
     Messages &m_messages;
     bool m_active = false;
     bool m_showing = false;
+    bool m_shown = false; // once per run is enough to tell the user
 };
 
 } // namespace toko

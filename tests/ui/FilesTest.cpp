@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -103,6 +104,9 @@ TEST_F(FilesTest, OpeningASavedProjectShowsItsRowsParametersAndSettings)
         const Project expected = build();
         const QString path = file(name);
         writeAll(path, encodeProject(expected, Tag));
+        // The project held unsaved changes only before the first file.
+        if (fileDialogs.asked().empty())
+            messages.expect(SaveQuestion, MessageAnswer::No);
         messages.expect(Opened);
         open(path);
 
@@ -148,7 +152,11 @@ TEST_F(FilesTest, OpeningASavedProjectShowsItsRowsParametersAndSettings)
         EXPECT_TRUE(request.objectName == u"OpenDialog1" || request.objectName == u"SaveDialog1");
         EXPECT_EQ(request.filter, QStringLiteral("Файл конфигурации (*.cnfg)"));
         EXPECT_EQ(request.defaultSuffix, QStringLiteral("cnfg"));
-        EXPECT_EQ(request.initialFolder, initialDialogFolder(QCoreApplication::applicationDirPath()));
+        // The first dialog starts in the program's folder, the others in the open project's.
+        const bool first = &request == &fileDialogs.asked().front();
+        EXPECT_EQ(request.initialFolder,
+            first ? initialDialogFolder(QCoreApplication::applicationDirPath())
+                  : QFileInfo(dir.path()).absoluteFilePath());
     }
 }
 
@@ -193,6 +201,8 @@ TEST_F(FilesTest, ARefusedFileLeavesTheWindowAsItWas)
             path = file("bad.cnfg");
             writeAll(path, c.bytes);
         }
+        // The held project has unsaved changes: kept on "Нет" until the file proves good.
+        messages.expect(SaveQuestion, MessageAnswer::No);
         messages.expect(c.message);
         open(path);
         const Message &refusal = messages.shown().back();

@@ -90,6 +90,7 @@ FormOptions FormTest::options(double dpi)
     options.fileDialogs = &fileDialogs;
     options.linkOpener = &links;
     options.clock = &clock;
+    options.settingsPath = settingsDir.filePath(QStringLiteral("tokobalans.conf"));
     return options;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -56,7 +57,7 @@ public:
 class FixedClock : public Clock {
 public:
     QDate today() const override { return date; }
-    QDate date{2019, 11, 1};
+    QDate date = reminderDate();
 };
 
 // Looks for modal dialogs while the test runs; expected ones get their answer, any other
@@ -112,6 +113,8 @@ protected:
     ScriptedFileDialogs fileDialogs;
     RecordingLinkOpener links;
     FixedClock clock;
+    // The window's remembered folder, recent projects and place: the test's own, never the user's.
+    QTemporaryDir settingsDir;
     std::unique_ptr<ModalWatchdog> watchdog;
     std::unique_ptr<TForm1> form;
 };

@@ -61,8 +61,9 @@ TEST_P(LayoutAtDpi, ScalesEveryDesignLengthOnceAndKeepsToolBarAndWidth)
     EXPECT_TRUE(results->alarmCell(1)->isHidden());
     EXPECT_FALSE(results->alarmCell(0)->isHidden());
 
-    EXPECT_EQ(form->minimumWidth(), form->maximumWidth());
-    EXPECT_EQ(form->maximumHeight(), form->startHeight());
+    // The start size is the designed one; the window may grow from it.
+    EXPECT_EQ(form->minimumWidth(), form->width());
+    EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(form->height(), form->startHeight());
     // The whole body fits at the start height: one pixel of scroll range, no more.
     EXPECT_EQ(panel->verticalScrollBar()->maximum(), 1);
@@ -75,17 +76,18 @@ INSTANTIATE_TEST_SUITE_P(Dpi, LayoutAtDpi,
         return std::to_string(static_cast<int>(info.param.dpi)) + "dpi";
     });
 
-TEST_F(FormTest, MadeLowerTheBodyScrollsInsidePanel1AndNeverGrowsBeyondStart)
+TEST_F(FormTest, MadeLowerTheBodyScrollsInsidePanel1AndNeverNarrowerThanAtStart)
 {
     auto *panel = widget<QScrollArea>("Panel1");
     const int start = form->height();
-    form->resize(form->width(), start - 200);
+    const int width = form->width();
+    form->resize(width, start - 200);
     EXPECT_EQ(panel->height(), form->height() - 42);
     EXPECT_EQ(panel->verticalScrollBar()->maximum(), 201);
 
-    form->resize(form->width() + 50, start + 100);
-    EXPECT_EQ(form->height(), start);
-    EXPECT_EQ(form->width(), form->maximumWidth());
+    form->resize(width - 50, start);
+    EXPECT_EQ(form->width(), width);
+    EXPECT_EQ(panel->verticalScrollBar()->maximum(), 1);
 }
 
 TEST(WindowPlacement, CentredOnTheScreenButNeverAtANegativePosition)

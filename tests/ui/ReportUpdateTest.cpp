@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace toko::test {
 namespace {
@@ -136,10 +137,14 @@ TEST_F(UpdateFromWindow, ServiceDownIsAnAccessError)
     ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }));
 }
 
-TEST_F(FormTest, ReminderComesWhenTheProgramIsActivatedFromOutsideOnly)
+TEST_F(FormTest, ReminderComesOncePerRunAtTheFirstActivationAfterTheBuildSettingsDate)
 {
     const QString reminder = QStringLiteral("Возможно программа устарела. Проверьте наличие обновления.");
-    clock.date = QDate(2019, 11, 2);
+    // The fixture's day is the last one without the reminder: the window came up silently.
+    EXPECT_EQ(clock.date, reminderDate());
+    EXPECT_TRUE(messages.shown().empty());
+
+    clock.date = reminderDate().addDays(1);
     messages.expect(reminder);
     createForm(96);
     EXPECT_TRUE(messages.allAnswered());
@@ -151,15 +156,16 @@ TEST_F(FormTest, ReminderComesWhenTheProgramIsActivatedFromOutsideOnly)
     QTest::qWait(20);
     activate();
     QTest::qWait(20);
-    EXPECT_TRUE(messages.allAnswered());
 
-    // The program left for another one and comes back: the reminder again. The offscreen
+    // The program left for another one and comes back: once per run is enough. The offscreen
     // platform has no other programs, so the test reports the change as a desktop would.
     QApplication::setActiveWindow(&own);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-    messages.expect(reminder);
     activate();
-    EXPECT_TRUE(waitFor([&] { return messages.allAnswered(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(std::count_if(messages.shown().begin(), messages.shown().end(),
+                  [&](const Message &m) { return m.text == reminder; }),
+        1);
     own.close();
 }
 

@@ -6,6 +6,7 @@
 #include "ui/ResultRowsView.h"
 #include "ui/SelectionRowView.h"
 #include "ui/SupplyListRowView.h"
+#include "ui/UiLook.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -167,7 +168,7 @@ TEST_F(FormTest, WithNoSuitableSupplyTheCaptionTurnsRedInBothModes)
     const QString recommendation
         = QStringLiteral("Для увеличения надежности системы рекомендуется распределить приборы на меньшие группы");
     EXPECT_EQ(caption->text(), recommendation);
-    EXPECT_EQ(textColour(*caption, QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(textColour(*caption, QPalette::Text), AlertTextColour);
 
     click(widget<QToolButton>("BtnCalc"));
     EXPECT_EQ(caption->text(), recommendation);

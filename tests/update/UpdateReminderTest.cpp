@@ -12,30 +12,30 @@ namespace {
 
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(QDate date)
-        : m_date(date)
+    explicit FixedClock(QDate day)
+        : date(day)
     {
     }
-    QDate today() const override { return m_date; }
-
-private:
-    QDate m_date;
+    QDate today() const override { return date; }
+    QDate date;
 };
 
 const QString ReminderText = QStringLiteral("Возможно программа устарела. Проверьте наличие обновления.");
 
 } // namespace
 
-TEST(UpdateReminder, DueOnlyAfterTheFirstOfNovember2019)
+TEST(UpdateReminder, DueOnlyAfterTheBuildSettingsDate)
 {
+    const QDate last = reminderDate();
+    ASSERT_TRUE(last.isValid());
+    // Without a date given to the build, it is a year after the build: not yet due today.
+    EXPECT_GT(last, QDate(2025, 1, 1));
     const struct {
         QDate date;
         bool due;
     } cases[] = {
-        {QDate(2019, 10, 31), false},
-        {QDate(2019, 11, 1), false},
-        {QDate(2019, 11, 2), true},
-        {QDate(2026, 1, 1), true},
+        {last.addDays(-1), false}, {last, false}, {last.addDays(1), true}, {last.addYears(5), true},
+        {QDate(2019, 11, 2), false}, // the old fixed date no longer decides
     };
     for (const auto &c : cases) {
         EXPECT_EQ(shouldShowReminder(c.date), c.due) << c.date.toString(Qt::ISODate).toStdString();
@@ -50,9 +50,9 @@ TEST(UpdateReminder, DueOnlyAfterTheFirstOfNovember2019)
     }
 }
 
-TEST(UpdateReminder, ShownOnActivationFromOutsideOnly)
+TEST(UpdateReminder, ShownOncePerRunAtTheFirstActivationFromOutside)
 {
-    FixedClock clock(QDate(2019, 11, 2));
+    FixedClock clock(reminderDate().addDays(1));
     ScriptedMessages messages;
     messages.expect(ReminderText);
     UpdateReminder reminder(clock, messages);
@@ -70,11 +70,25 @@ TEST(UpdateReminder, ShownOnActivationFromOutsideOnly)
     // Focus coming back from one of the program's own dialogs.
     EXPECT_FALSE(reminder.applicationActiveChanged(true));
     EXPECT_EQ(messages.shown().size(), 1u);
+    // The user went to another program and came back, twice: told once is enough.
+    for (int i = 0; i < 2; ++i) {
+        reminder.applicationActiveChanged(false);
+        EXPECT_FALSE(reminder.applicationActiveChanged(true));
+    }
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.allAnswered());
+}
 
-    // The user went to another program and came back.
-    messages.expect(ReminderText);
+TEST(UpdateReminder, NotDueAtStartIsStillShownWhenTheDayPassesDuringTheRun)
+{
+    FixedClock clock(reminderDate());
+    ScriptedMessages messages;
+    UpdateReminder reminder(clock, messages);
+    EXPECT_FALSE(reminder.applicationActiveChanged(true));
     reminder.applicationActiveChanged(false);
+    clock.date = reminderDate().addDays(1);
+    messages.expect(ReminderText);
     EXPECT_TRUE(reminder.applicationActiveChanged(true));
-    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(messages.allAnswered());
 }
