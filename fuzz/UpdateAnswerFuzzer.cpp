@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Message message = updateCheckMessage(result, answer, QStringLiteral("http://update.veltan.example/version/"));
     require(!message.text.isEmpty());
-    if (IsWebLink(answer.fileLink))
+    if (isWebLink(answer.fileLink))
         require(answer.fileLink.startsWith(u"http", Qt::CaseInsensitive));
-    IsWebLink(answer.pageLink);
+    isWebLink(answer.pageLink);
     return 0;
 }

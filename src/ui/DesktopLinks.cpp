@@ -6,7 +6,7 @@ namespace toko {
 
 bool DesktopLinkOpener::openLink(const QUrl &url)
 {
-    if (!IsWebLink(url.toString()))
+    if (!isWebLink(url.toString()))
         return false;
     return QDesktopServices::openUrl(url);
 }

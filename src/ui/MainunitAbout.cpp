@@ -23,7 +23,7 @@ QString listingUrl(const BudgetDisplay &display, int tag, QString SupplyListRow:
 
 void TForm1::ToolButton5Click()
 {
-    m_messages.show({AboutCaption, aboutText(OwnProductVersion()), MessageIcon::Question, MessageButtons::Ok, false});
+    m_messages.show({AboutCaption, aboutText(ownProductVersion()), MessageIcon::Question, MessageButtons::Ok, false});
 }
 
 // The opener returns at once and opens nothing but http and https addresses.

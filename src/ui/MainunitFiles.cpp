@@ -22,7 +22,7 @@ const QString ProjectSuffix = QStringLiteral("cnfg");
 // the same tag.
 double ownVersionTag()
 {
-    return projectVersionTag(OwnProductVersion());
+    return projectVersionTag(ownProductVersion());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ namespace {
 CalculationNote windowNote(const Workspace &ws, const QString &documentPath)
 {
     return buildCalculationNote(
-        noteInputOf(ws, QFileInfo(documentPath).fileName(), QDateTime::currentDateTime(), OwnProductVersion()));
+        noteInputOf(ws, QFileInfo(documentPath).fileName(), QDateTime::currentDateTime(), ownProductVersion()));
 }
 
 } // namespace

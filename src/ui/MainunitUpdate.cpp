@@ -40,14 +40,14 @@ void TForm1::PanelCheckUpdateClick()
         return;
     ToolButtonUpdate->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_updateCheck->start(BuildVersionRequest(), OwnProductVersion());
+    m_updateCheck->start(BuildVersionRequest(), ownProductVersion());
 }
 
 void TForm1::UpdateCheckFinished(UpdateCheckResult result)
 {
     QGuiApplication::restoreOverrideCursor();
     ToolButtonUpdate->setEnabled(true);
-    PresentUpdateCheck(result, m_updateCheck->answer(), m_updateCheck->settings().serviceUrl, m_messages, m_linkOpener);
+    presentUpdateCheck(result, m_updateCheck->answer(), m_updateCheck->settings().serviceUrl, m_messages, m_linkOpener);
 }
 
 // Runs on every activation of the window; the reminder itself decides whether it is due.

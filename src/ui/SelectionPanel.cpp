@@ -294,10 +294,12 @@ int SelectionPanel::rowWithFocus() const
     return -1;
 }
 
-// New rows go to the end of the window's Tab order; they belong right after the catalogue.
+// New rows go to the end of the window's Tab order; they belong after the catalogue and the
+// project's title above them.
 void SelectionPanel::orderTabs()
 {
-    QWidget *previous = ListPribor;
+    setTabOrder(ListPribor, ProjectTitle);
+    QWidget *previous = ProjectTitle;
     for (SelectionRowView *view : m_rowViews) {
         for (QWidget *control : view->tabControls()) {
             setTabOrder(previous, control);

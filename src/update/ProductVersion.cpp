@@ -191,7 +191,7 @@ VersionNumber ReadProductVersion(const QString &path)
 
 #endif
 
-VersionNumber OwnProductVersion()
+VersionNumber ownProductVersion()
 {
     return ReadProductVersion(QCoreApplication::applicationFilePath());
 }

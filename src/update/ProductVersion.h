@@ -12,6 +12,6 @@ namespace toko {
 VersionNumber ReadProductVersion(const QString &path);
 
 // The version of the running program, read from its own executable.
-VersionNumber OwnProductVersion();
+VersionNumber ownProductVersion();
 
 } // namespace toko

@@ -39,7 +39,7 @@ Message updateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer,
     return updateBox(QStringLiteral("Ошибка обработки ответа сервера"), MessageIcon::Error);
 }
 
-bool IsWebLink(const QString &link)
+bool isWebLink(const QString &link)
 {
     const QUrl url(link);
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
@@ -50,7 +50,7 @@ Message linkRefusedMessage(const QString &link)
     return updateBox(QStringLiteral("Ошибка доступа на ") + link, MessageIcon::Error);
 }
 
-void PresentUpdateCheck(
+void presentUpdateCheck(
     UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl, Messages &messages, LinkOpener &opener)
 {
     const Message message = updateCheckMessage(result, answer, serviceUrl);
@@ -67,7 +67,7 @@ void PresentUpdateCheck(
         link = answer.pageLink;
     else
         return;
-    if (!IsWebLink(link) || !opener.openLink(QUrl(link)))
+    if (!isWebLink(link) || !opener.openLink(QUrl(link)))
         messages.show(linkRefusedMessage(link));
 }
 

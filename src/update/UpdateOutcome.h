@@ -21,7 +21,7 @@ Message updateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer,
 
 // The addresses of an answer come from outside: only an absolute http or https address with a
 // host may be opened, never a file: address, a local path or another scheme.
-bool IsWebLink(const QString &link);
+bool isWebLink(const QString &link);
 
 // The box shown when an address of the answer is refused or cannot be opened.
 Message linkRefusedMessage(const QString &link);
@@ -29,7 +29,7 @@ Message linkRefusedMessage(const QString &link);
 // The whole user-visible end of a check: shows the outcome's box and, for an offered update,
 // opens fileLink on "Да", pageLink on "Нет" and nothing on "Отмена". For ServiceError the
 // joined text of the box is also kept in answer.errorText.
-void PresentUpdateCheck(
+void presentUpdateCheck(
     UpdateCheckResult result, UpdateAnswer &answer, const QString &serviceUrl, Messages &messages, LinkOpener &opener);
 
 } // namespace toko

@@ -27,7 +27,7 @@ QByteArray BuildVersionRequest(const VersionNumber &ownVersion, const QDateTime 
 
 QByteArray BuildVersionRequest()
 {
-    return BuildVersionRequest(OwnProductVersion(), QDateTime::currentDateTime());
+    return BuildVersionRequest(ownProductVersion(), QDateTime::currentDateTime());
 }
 
 QByteArray versionRequestBody(const QByteArray &document)

@@ -106,7 +106,7 @@ TEST_F(KeyboardTest, EveryWindowCommandRunsFromItsKeysWhereverTheFocusIs)
                 EXPECT_FALSE(form->supplyListRow(0)->choice()->isHidden());
             }},
         {"ActionAbout", QKeySequence(Qt::Key_F1), "ToolButton5", "О программе (F1)",
-            [&] { messages.expect(aboutText(OwnProductVersion())); },
+            [&] { messages.expect(aboutText(ownProductVersion())); },
             [&] { EXPECT_EQ(messages.shown().back().caption, QStringLiteral("О программе")); }},
         {"ActionClose", QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr, nullptr,
             [&] { messages.expect(SaveQuestion, MessageAnswer::Cancel); },
@@ -377,8 +377,8 @@ TEST_F(KeyboardTest, TabVisitsTheControlsInReadingOrder)
         names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
     const QStringList expected{"button_save_config", "ToolButton3", "ToolButton6", "ToolButton4", "ToolButton2",
         "ToolButton5", "ToolButtonUpdate", "Chk12V", "AdvLoadS", "AdvLoadA", "ChasS", "ChasA", "Image1", "ListPribor",
-        "RowName", "RowParameters", "RowStandby", "RowAlarm", "RowQuantity", "RowName", "RowStandby", "RowAlarm",
-        "RowQuantity", "RowName", "RowStandby", "RowAlarm", "RowQuantity",
+        "ProjectTitle", "RowName", "RowParameters", "RowStandby", "RowAlarm", "RowQuantity", "RowName", "RowStandby",
+        "RowAlarm", "RowQuantity", "RowName", "RowStandby", "RowAlarm", "RowQuantity",
         "ResultCell0_0"}; // "Рассчитать" is off after the full run
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(names.mid(0, expected.size()), expected) << names.join(u' ').toStdString();

@@ -2,6 +2,7 @@
 
 #include "FormFixture.h"
 
+#include "ui/DocumentCaption.h"
 #include "ui/ResultRowsView.h"
 #include "ui/SelectionRowView.h"
 #include "ui/SupplyListRowView.h"
@@ -60,7 +61,7 @@ TEST_F(TitleTest, TitleFieldSitsOnTheSelectionCaptionWithoutCoveringIt)
     EXPECT_GE(field->y(), 0);
     EXPECT_LE(field->geometry().bottom(), caption->height());
     EXPECT_TRUE(field->text().isEmpty());
-    EXPECT_EQ(form->windowTitle(), ProgramTitle);
+    EXPECT_EQ(form->windowTitle(), documentCaption(QString(), QString()));
 }
 
 // Typed, saved, emptied and opened again: the field always shows the project's title.
@@ -78,7 +79,7 @@ TEST_F(TitleTest, TitleTypedInTheWindowIsSavedAndComesBackWithTheProject)
 
     eraseTitle();
     EXPECT_TRUE(project().title.isEmpty());
-    EXPECT_EQ(form->windowTitle(), ProgramTitle);
+    EXPECT_EQ(form->windowTitle(), documentCaption(QStringLiteral("titled.cnfg"), QString()));
     const QString untitled = dir.filePath(QStringLiteral("untitled.cnfg"));
     save(untitled);
 
@@ -95,7 +96,7 @@ TEST_F(TitleTest, TitleTypedInTheWindowIsSavedAndComesBackWithTheProject)
     open(untitled);
     EXPECT_TRUE(project().title.isEmpty());
     EXPECT_TRUE(titleField()->text().isEmpty());
-    EXPECT_EQ(form->windowTitle(), ProgramTitle);
+    EXPECT_EQ(form->windowTitle(), documentCaption(QStringLiteral("untitled.cnfg"), QString()));
 }
 
 // A title longer than a file keeps is cut where the field stops; a pair of surrogates cut in

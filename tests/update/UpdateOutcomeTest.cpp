@@ -82,7 +82,7 @@ TEST(PresentUpdateCheck, KeepsTheJoinedTextOfAServiceError)
     ScriptedMessages messages;
     messages.expect(u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s);
     RecordingOpener opener;
-    PresentUpdateCheck(UpdateCheckResult::ServiceError, answer, Url, messages, opener);
+    presentUpdateCheck(UpdateCheckResult::ServiceError, answer, Url, messages, opener);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, u"Сервер обновлений сообщил о ошибке: \nНет доступа"_s);
     EXPECT_EQ(answer.errorText, messages.shown()[0].text) << "the joined text is kept";
@@ -109,7 +109,7 @@ TEST(IsWebLink, OnlyHttpAndHttpsAddresses)
         {"", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(IsWebLink(QString::fromUtf8(c.link)), c.web) << c.link;
+        EXPECT_EQ(isWebLink(QString::fromUtf8(c.link)), c.web) << c.link;
 }
 
 TEST(PresentUpdateCheck, TheAnswerToTheOfferPicksTheLink)
@@ -138,7 +138,7 @@ TEST(PresentUpdateCheck, TheAnswerToTheOfferPicksTheLink)
         messages.expect(updateCheckMessage(UpdateCheckResult::UpdateAvailable, answer, Url).text, c.reply);
         if (c.boxes == 2)
             messages.expect(QStringLiteral("Ошибка доступа на ") + c.fileLink);
-        PresentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
+        presentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
         EXPECT_EQ(opener.opened, c.opened);
         ASSERT_EQ(messages.shown().size(), c.boxes);
         EXPECT_EQ(messages.shown()[0].buttons, MessageButtons::YesNoCancel);
@@ -158,7 +158,7 @@ TEST(PresentUpdateCheck, OtherOutcomesOpenNothingAndFailedOpeningIsReported)
         ScriptedMessages messages;
         // whatever the box answers
         messages.expect(updateCheckMessage(result, answer, Url).text, MessageAnswer::Yes);
-        PresentUpdateCheck(result, answer, Url, messages, opener);
+        presentUpdateCheck(result, answer, Url, messages, opener);
         EXPECT_EQ(messages.shown().size(), 1u) << updateCheckResultName(result).toStdString();
         EXPECT_TRUE(opener.opened.isEmpty());
     }
@@ -169,7 +169,7 @@ TEST(PresentUpdateCheck, OtherOutcomesOpenNothingAndFailedOpeningIsReported)
     ScriptedMessages messages;
     messages.expect(updateCheckMessage(UpdateCheckResult::UpdateAvailable, answer, Url).text, MessageAnswer::No);
     messages.expect(QStringLiteral("Ошибка доступа на https://veltan.example/download/"));
-    PresentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
+    presentUpdateCheck(UpdateCheckResult::UpdateAvailable, answer, Url, messages, opener);
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Ошибка доступа на https://veltan.example/download/"));
 }

@@ -33,7 +33,7 @@ int answerInfoOption(int argc, char *argv[])
                 << "  -h, --help     показать эту справку\n"
                 << "      --version  показать версию программы\n";
         else
-            out << toko::FormatVersion(toko::OwnProductVersion()) << '\n';
+            out << toko::FormatVersion(toko::ownProductVersion()) << '\n';
         return 0;
     }
     return -1;
