@@ -16,8 +16,6 @@
 namespace toko::test {
 namespace {
 
-constexpr int Keyboard = 13;
-
 TEST(AboutText, TitleVersionMakerAndTheSixSteps)
 {
     EXPECT_EQ(aboutText({1, 6, 1, 55}),
@@ -78,11 +76,7 @@ TEST_F(LinksTest, TheLogoOpensTheMakersHomePage)
 // 24 V, a keyboard and 475 / 975 mA of additional load: eight supplies, rows 3 and 4 with a box.
 TEST_F(LinksTest, ListingLinksOpenTheirOwnRowsPages)
 {
-    click(widget<QRadioButton>("Chk24V"));
-    clickAdd(Keyboard);
-    widget<QLineEdit>("AdvLoadS")->setText(QStringLiteral("475"));
-    widget<QLineEdit>("AdvLoadA")->setText(QStringLiteral("975"));
-    click(widget<QToolButton>("BtnCalc"));
+    calculateTwentyFourVoltExample();
     const SupplyListRow &row3 = display().listing[3];
     const SupplyListRow &row4 = display().listing[4];
     ASSERT_GE(row3.boxIndex, 0);

@@ -21,7 +21,6 @@
 namespace toko::test {
 namespace {
 
-constexpr int Keyboard = 13;
 constexpr int Panel20 = TwentyLoopPanelIndex;
 
 QAccessibleInterface *accessibleOf(QObject *object)
@@ -61,11 +60,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        click(widget<QRadioButton>("Chk24V"));
-        clickAdd(Keyboard);
-        widget<QLineEdit>("AdvLoadS")->setText(QStringLiteral("475"));
-        widget<QLineEdit>("AdvLoadA")->setText(QStringLiteral("975"));
-        click(widget<QToolButton>("BtnCalc"));
+        calculateTwentyFourVoltExample();
         click(form->supplyListRow(0)->choice());
     }
 };

@@ -28,7 +28,6 @@ namespace {
 using namespace toko::test_files;
 
 constexpr double Tag = samples::VersionTag; // the test program carries version 1.6.1.55
-constexpr int Keyboard = 13;
 const QString Opened = QStringLiteral("Конфигурация приборов успешно загружена!");
 const QString Busy = QStringLiteral("Не удалось открыть файл конфигурации, возможно он занят другим приложением!");
 const QString BadCheck = QStringLiteral("Не правильный файл конфигурации (Ошибка CRC)!");
@@ -67,11 +66,7 @@ protected:
     // 24 V, a keyboard, both additional loads, a full run and the first listed supply chosen.
     void holdProject()
     {
-        click(widget<QRadioButton>("Chk24V"));
-        clickAdd(Keyboard);
-        widget<QLineEdit>("AdvLoadS")->setText(QStringLiteral("475"));
-        widget<QLineEdit>("AdvLoadA")->setText(QStringLiteral("975"));
-        click(widget<QToolButton>("BtnCalc"));
+        calculateTwentyFourVoltExample();
         click(form->supplyListRow(0)->choice());
         ASSERT_TRUE(form->supplyListRow(0)->choice()->isChecked());
     }

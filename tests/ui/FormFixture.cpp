@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace toko::test {
 
@@ -125,6 +128,16 @@ void FormTest::clickAdd(int catalogueIndex)
 {
     selectCatalogueItem(catalogueIndex);
     click(widget<QWidget>("SwAdd"));
+}
+
+void FormTest::calculateTwentyFourVoltExample()
+{
+    constexpr int Keyboard = 13;
+    click(widget<QRadioButton>("Chk24V"));
+    clickAdd(Keyboard);
+    widget<QLineEdit>("AdvLoadS")->setText(QStringLiteral("475"));
+    widget<QLineEdit>("AdvLoadA")->setText(QStringLiteral("975"));
+    click(widget<QToolButton>("BtnCalc"));
 }
 
 void FormTest::doubleClickCatalogueItem(int index)

@@ -96,6 +96,9 @@ protected:
     // A user's ways to pick and add catalogue entries.
     void selectCatalogueItem(int index);
     void clickAdd(int catalogueIndex);
+    // The worked example at 24 V: the keyboard (0,025 А in both modes) with 475 and 975 mA of
+    // additional load, Is = 0,5 А and Ia = 1,0 А, calculated in full from the window.
+    void calculateTwentyFourVoltExample();
     void doubleClickCatalogueItem(int index);
     void click(QWidget *widget);
     void focusRow(int row);

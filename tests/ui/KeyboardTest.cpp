@@ -26,7 +26,6 @@ namespace {
 
 constexpr int Panel20 = TwentyLoopPanelIndex;
 constexpr int TwelveVoltOnly = Only12VDeviceIndex;
-constexpr int Keyboard = 13; // 0,025 А in both modes at 24 V
 const QString SaveQuestion = QStringLiteral("Сохранить текущую конфигурацию?");
 const QString To24
     = QStringLiteral("Приборы, не поддерживающие питание от 24 В, будут удалены из списка выбранных приборов!");
@@ -289,11 +288,7 @@ protected:
     void SetUp() override
     {
         KeyboardTest::SetUp();
-        click(widget<QRadioButton>("Chk24V"));
-        clickAdd(Keyboard);
-        widget<QLineEdit>("AdvLoadS")->setText(QStringLiteral("475"));
-        widget<QLineEdit>("AdvLoadA")->setText(QStringLiteral("975"));
-        click(widget<QToolButton>("BtnCalc"));
+        calculateTwentyFourVoltExample();
     }
     QString heat() const { return form->resultRows()->standbyCell(3)->text(); }
 };

@@ -18,7 +18,6 @@
 namespace toko::test {
 namespace {
 
-constexpr int Keyboard = 13; // 0,025 А in both modes at 24 V
 constexpr int Panel20 = TwentyLoopPanelIndex;
 
 QColor textColour(const QWidget &widget, QPalette::ColorRole role)
@@ -32,11 +31,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        click(widget<QRadioButton>("Chk24V"));
-        clickAdd(Keyboard);
-        widget<QLineEdit>("AdvLoadS")->setText(QStringLiteral("475"));
-        widget<QLineEdit>("AdvLoadA")->setText(QStringLiteral("975"));
-        click(widget<QToolButton>("BtnCalc"));
+        calculateTwentyFourVoltExample();
     }
 };
 
