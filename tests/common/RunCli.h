@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace toko::testing_support {
 
 struct CliRun {
@@ -74,6 +76,26 @@ inline CliRun runCli(const QStringList &args, const CliOptions &options = {})
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// A command line the program must refuse: its exit status and a part of its error text.
+struct CliRefusal {
+    QStringList args;
+    int exitCode;
+    QString message;
+};
+
+// Runs "COMMAND ARGS" for every case: the status and the message are as given, and something
+// is always said on the error output.
+inline void expectRefusals(const QString &command, std::initializer_list<CliRefusal> cases)
+{
+    for (const CliRefusal &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun run = runCli(QStringList{command} + c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
 }
 
 } // namespace toko::testing_support

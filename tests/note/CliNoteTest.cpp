@@ -70,28 +70,17 @@ TEST(CliNote, RefusalsAndFailures)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("n.pdf"));
-    struct Case {
-        QStringList args;
-        int exitCode;
-        QString message;
-    };
-    const Case cases[] = {
-        {{Sample24V}, 2, QStringLiteral("нужны два файла: проект и PDF-файл")},
-        {{Sample24V, out, out}, 2, QStringLiteral("лишний аргумент")},
-        {{Sample24V, out, QStringLiteral("--temperature=11")}, 2, QStringLiteral("от 0 до 10")},
-        {{Sample24V, out, QStringLiteral("--json")}, 2, QStringLiteral("неизвестный параметр")},
-        {{Sample24V, out, QStringLiteral("--choose"), QStringLiteral("8")}, 1, QStringLiteral("нет строки 8")},
-        {{dir.filePath(QStringLiteral("missing.cnfg")), out}, 1, QString()},
-        {{Sample24V, dir.filePath(QStringLiteral("no/such/folder.pdf"))}, 1,
-            QStringLiteral("Не удалось сохранить файл!")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const CliRun run = runCli(QStringList{QStringLiteral("note")} + c.args);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
-        EXPECT_FALSE(run.err.isEmpty());
-    }
+    expectRefusals(QStringLiteral("note"),
+        {
+            {{Sample24V}, 2, QStringLiteral("нужны два файла: проект и PDF-файл")},
+            {{Sample24V, out, out}, 2, QStringLiteral("лишний аргумент")},
+            {{Sample24V, out, QStringLiteral("--temperature=11")}, 2, QStringLiteral("от 0 до 10")},
+            {{Sample24V, out, QStringLiteral("--json")}, 2, QStringLiteral("неизвестный параметр")},
+            {{Sample24V, out, QStringLiteral("--choose"), QStringLiteral("8")}, 1, QStringLiteral("нет строки 8")},
+            {{dir.filePath(QStringLiteral("missing.cnfg")), out}, 1, QString()},
+            {{Sample24V, dir.filePath(QStringLiteral("no/such/folder.pdf"))}, 1,
+                QStringLiteral("Не удалось сохранить файл!")},
+        });
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 

@@ -67,28 +67,17 @@ TEST(CliReport, RefusalsAndFailures)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("r.xlsx"));
-    struct Case {
-        QStringList args;
-        int exitCode;
-        QString message;
-    };
-    const Case cases[] = {
-        {{Sample24V}, 2, QStringLiteral("нужны два файла")},
-        {{Sample24V, out, out}, 2, QStringLiteral("лишний аргумент")},
-        {{Sample24V, out, QStringLiteral("--choose")}, 2, QStringLiteral("нужно число")},
-        {{Sample24V, out, QStringLiteral("--service-life=6")}, 2, QStringLiteral("от 0 до 5")},
-        {{Sample24V, out, QStringLiteral("--json")}, 2, QStringLiteral("неизвестный параметр")},
-        {{Sample24V, out, QStringLiteral("--choose"), QStringLiteral("20")}, 1, QStringLiteral("нет строки 20")},
-        {{dir.filePath(QStringLiteral("missing.cnfg")), out}, 1, QString()},
-        {{Sample24V, dir.filePath(QStringLiteral("no/such/folder.xlsx"))}, 1,
-            QStringLiteral("Не удалось сохранить файл!")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const CliRun run = runCli(QStringList{QStringLiteral("report")} + c.args);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
-        EXPECT_FALSE(run.err.isEmpty());
-    }
+    expectRefusals(QStringLiteral("report"),
+        {
+            {{Sample24V}, 2, QStringLiteral("нужны два файла")},
+            {{Sample24V, out, out}, 2, QStringLiteral("лишний аргумент")},
+            {{Sample24V, out, QStringLiteral("--choose")}, 2, QStringLiteral("нужно число")},
+            {{Sample24V, out, QStringLiteral("--service-life=6")}, 2, QStringLiteral("от 0 до 5")},
+            {{Sample24V, out, QStringLiteral("--json")}, 2, QStringLiteral("неизвестный параметр")},
+            {{Sample24V, out, QStringLiteral("--choose"), QStringLiteral("20")}, 1, QStringLiteral("нет строки 20")},
+            {{dir.filePath(QStringLiteral("missing.cnfg")), out}, 1, QString()},
+            {{Sample24V, dir.filePath(QStringLiteral("no/such/folder.xlsx"))}, 1,
+                QStringLiteral("Не удалось сохранить файл!")},
+        });
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
