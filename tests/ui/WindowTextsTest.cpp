@@ -18,11 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
-#include <iostream>
 
-#ifdef TOKO_HAVE_QPA
 #include <qpa/qplatformwindow.h>
-#endif
 
 namespace toko::test {
 namespace {
@@ -30,14 +27,10 @@ namespace {
 // The title the window system is given for a window of this title (what X11 shows).
 QString platformTitle(const QString &title)
 {
-#ifdef TOKO_HAVE_QPA
     struct TitleRule : QPlatformWindow {
         using QPlatformWindow::formatWindowTitle;
     };
     return TitleRule::formatWindowTitle(title, QStringLiteral(" \u2014 "));
-#else
-    return title;
-#endif
 }
 
 // The program's own start-up, undone afterwards so the other tests keep Qt's defaults.
@@ -85,9 +78,6 @@ QString shownCaption(const Message &message)
 
 TEST(Captions, EveryBoxAndDialogIsTitledExactlyByItsText)
 {
-#ifndef TOKO_HAVE_QPA
-    std::cout << "Qt's platform headers are missing: the platform title is taken as the window title\n";
-#endif
     PreparedApplication app;
     for (const Message &message :
         {notice(QStringLiteral("Этот прибор не может быть запитан от 12 вольт!"), MessageIcon::Warning),

@@ -397,8 +397,6 @@ TEST_F(HostileService, AnswerWithAHundredThousandAttributes)
     EXPECT_EQ(exchange(), UpdateCheckResult::AnswerUnreadable);
 }
 
-#ifdef TOKO_CLI_PATH
-
 TEST_F(UpdateServiceThroughProxy, CommandLineCheck)
 {
     const QString url = settings().serviceUrl;
@@ -454,7 +452,6 @@ TEST_F(HostileService, CommandLineShowsTheServiceTextsWithoutObeyingThem)
     EXPECT_EQ(lines[4], u"Fix\\x0Ddone\\u009B31m\\u202E"_s);
     EXPECT_EQ(lines[5], u"second line"_s) << "a line break of the text stays one";
 }
-#endif
 
 int main(int argc, char **argv)
 {
