@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace toko {
@@ -19,11 +20,17 @@ constexpr std::array<QStringView, ResultRowCount> ResultCaptions{{
     u"Мощность РИП потребляемая от сети = ",
 }};
 
-const QString AmpereSuffix = QStringLiteral(" А");
-const QString AmpereHourSuffix = QStringLiteral(" А*ч");
-const QString WattSuffix = QStringLiteral(" Вт");
-const QString VoltAmpereSuffix = QStringLiteral(" ВА");
-const QString HourSuffix = QStringLiteral(" ч");
+// Constants, so that their lengths are counted once, by the compiler.
+constexpr QStringView NormalListingCaption = u"Возможно использовать следующие источники резервированного питания:";
+constexpr QStringView RecommendationCaption
+    = u"Для увеличения надежности системы рекомендуется распределить приборы на меньшие группы";
+constexpr QStringView ReserveCaption = u"Время работы от АКБ выбранного РИП = ";
+
+constexpr QStringView AmpereSuffix = u" А";
+constexpr QStringView AmpereHourSuffix = u" А*ч";
+constexpr QStringView WattSuffix = u" Вт";
+constexpr QStringView VoltAmpereSuffix = u" ВА";
+constexpr QStringView HourSuffix = u" ч";
 
 constexpr int MaxReserveTenths = 9999; // 999.9 h
 
@@ -45,12 +52,29 @@ std::span<const PowerSupplyModel> tableOf(const Workspace &workspace)
     return activeSupplyTable(workspace.project.settings.supplyVoltage);
 }
 
-QString resultText(const Workspace &workspace, double value, const QString &suffix)
+// prefix, the number as formatFixed shows it and suffix, built with one allocation.
+QString numberText(QStringView prefix, double value, int decimals, QChar separator, QStringView suffix)
 {
-    return FormatResult(value, workspace.project.decimalSeparator) + suffix;
+    std::array<char16_t, FixedTextCapacity> number; // written before it is read
+    const qsizetype numberSize = writeFixed(number.data(), value, decimals, separator);
+    QString text(prefix.size() + numberSize + suffix.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto put = [&out](const char16_t *from, qsizetype size) {
+        std::memcpy(out, from, static_cast<std::size_t>(size) * sizeof(char16_t));
+        out += size;
+    };
+    put(prefix.utf16(), prefix.size());
+    put(number.data(), numberSize);
+    put(suffix.utf16(), suffix.size());
+    return text;
 }
 
-void showPair(Workspace &workspace, int row, double standby, double alarm, const QString &suffix)
+QString resultText(const Workspace &workspace, double value, QStringView suffix)
+{
+    return numberText({}, value, ResultDecimals, workspace.project.decimalSeparator, suffix);
+}
+
+void showPair(Workspace &workspace, int row, double standby, double alarm, QStringView suffix)
 {
     auto &cells = workspace.display.results[static_cast<std::size_t>(row)];
     cells.standby = resultText(workspace, standby, suffix);
@@ -73,11 +97,11 @@ double listedCapacity(const PowerSupplyModel &supply, int boxIndex)
 
 // Reserve time of a listed battery set, with the supply's own current added to both totals as
 // for its minimum capacity.
-double listedReserveHours(const Workspace &workspace, const PowerSupplyModel &supply, int boxIndex)
+double listedReserveHours(
+    const BatteryConditions &conditions, const BudgetResult &r, const PowerSupplyModel &supply, int boxIndex)
 {
-    const BudgetResult &r = workspace.result;
-    return reserveHours(batteryConditionsOf(workspace.project.settings), r.standbyCurrent + supply.ownCurrent,
-        r.alarmCurrent + supply.ownCurrent, listedCapacity(supply, boxIndex));
+    return reserveHours(conditions, r.standbyCurrent + supply.ownCurrent, r.alarmCurrent + supply.ownCurrent,
+        listedCapacity(supply, boxIndex));
 }
 
 // Catalogue texts live as long as the program: the listing, rebuilt by every calculation, shares
@@ -100,14 +124,6 @@ const QString &interfaceCellText(InterfaceKind interfaceKind)
     return texts[static_cast<std::size_t>(interfaceKind)];
 }
 
-QString listingCell(QStringView prefix, const QString &number, const QString &suffix)
-{
-    QString cell;
-    cell.reserve(prefix.size() + number.size() + suffix.size());
-    cell.append(prefix).append(number).append(suffix);
-    return cell;
-}
-
 double shownCurrent(const QString &text, QChar separator)
 {
     // The row texts were written by refreshRow; they always read back.
@@ -123,17 +139,17 @@ QStringView resultCaption(int row)
 
 QStringView normalListingCaption()
 {
-    return u"Возможно использовать следующие источники резервированного питания:";
+    return NormalListingCaption;
 }
 
 QStringView recommendationCaption()
 {
-    return u"Для увеличения надежности системы рекомендуется распределить приборы на меньшие группы";
+    return RecommendationCaption;
 }
 
 QStringView reserveCaption()
 {
-    return u"Время работы от АКБ выбранного РИП = ";
+    return ReserveCaption;
 }
 
 BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
@@ -143,6 +159,13 @@ BatteryConditions batteryConditionsOf(const ProjectSettings &settings)
 }
 
 namespace {
+
+// The requirement from the derated factors and the weights of the two times.
+inline double weightedRequirement(
+    double standbyCurrent, double alarmCurrent, double kS, double kA, double T, double wS, double wA)
+{
+    return (wS * standbyCurrent + wA * alarmCurrent) * T / (kS * wS + kA * wA);
+}
 
 // The required-capacity formula, written once; with Record it also keeps every intermediate
 // value, without it the calculation's hot path stores nothing.
@@ -169,7 +192,7 @@ double capacityFormula(
     const double T = c.standbyHours + c.alarmHours;
     const double wS = c.standbyHours / T;
     const double wA = c.alarmHours / T;
-    const double required = (wS * standbyCurrent + wA * alarmCurrent) * T / (kS * wS + kA * wA);
+    const double required = weightedRequirement(standbyCurrent, alarmCurrent, kS, kA, T, wS, wA);
     if constexpr (Record) {
         w->standbyCurrent = standbyCurrent;
         w->alarmCurrent = alarmCurrent;
@@ -241,12 +264,6 @@ double reserveHours(
     if (!(C > 0.0) || !std::isfinite(C) || !(Is >= 0.0) || !(Ia >= 0.0) || !std::isfinite(Is) || !std::isfinite(Ia))
         return 0.0;
 
-    BatteryConditions at = conditions;
-    const auto qualifies = [&](int tenths) {
-        at.standbyHours = tenths / 10.0;
-        return requiredCapacity(at, Is, Ia, C) <= C;
-    };
-
     // The availabilities depend on the rates, not on t, so with T = t + Ta the requirement is
     // (Is t + Ia Ta)(t + Ta) / (kS t + kA Ta), and it stays within C exactly where
     // a t^2 + b t + c <= 0: one interval of t, though not one that starts at 0.
@@ -254,6 +271,14 @@ double reserveHours(
     const double kS = K * availabilityFactor(conditions.temperatureIndex, Is / C);
     const double kA = K * availabilityFactor(conditions.temperatureIndex, Ia / C);
     const double Ta = conditions.alarmHours;
+
+    // requiredCapacity at the standby time t, step for step as capacityFormula takes it, with the
+    // factors above that do not change with t.
+    const auto qualifies = [&](int tenths) {
+        const double t = tenths / 10.0;
+        const double T = t + Ta;
+        return weightedRequirement(Is, Ia, kS, kA, T, t / T, Ta / T) <= C;
+    };
     const double a = Is;
     const double b = (Is + Ia) * Ta - C * kS;
     const double c = (Ia * Ta - C * kA) * Ta;
@@ -426,6 +451,7 @@ void ShowListing(Workspace &workspace)
     ShowListingCaption(workspace);
     const auto table = tableOf(workspace);
     const QChar separator = workspace.project.decimalSeparator;
+    const BatteryConditions conditions = batteryConditionsOf(workspace.project.settings);
     for (std::size_t i = 0; i < table.size() && i < workspace.display.listing.size(); ++i) {
         SupplyListRow &row = workspace.display.listing[i];
         if (row.supplyIndex < 0)
@@ -441,10 +467,10 @@ void ShowListing(Workspace &workspace)
             row.boxUrl = sharedText(box.link);
             capacity = supply.batteryCapacity + box.capacity;
         }
-        row.capacityCell = listingCell(u" АКБ = ", formatListingValue(capacity, separator), AmpereHourSuffix);
-        row.outputCell = listingCell(u"Iout = ", formatListingValue(supply.outputCurrent, separator), AmpereSuffix);
+        row.capacityCell = numberText(u" АКБ = ", capacity, ListingDecimals, separator, AmpereHourSuffix);
+        row.outputCell = numberText(u"Iout = ", supply.outputCurrent, ListingDecimals, separator, AmpereSuffix);
         row.interfaceCell = interfaceCellText(supply.interfaceKind);
-        row.reserveHours = listedReserveHours(workspace, supply, row.boxIndex);
+        row.reserveHours = listedReserveHours(conditions, workspace.result, supply, row.boxIndex);
         row.choiceVisible = true;
     }
 }
@@ -472,9 +498,9 @@ void ChooseSupply(Workspace &workspace, int k)
     showPair(workspace, SupplyHeatRow, f.heatStandby, f.heatAlarm, WattSuffix);
     showPair(workspace, TotalHeatRow, f.totalHeatStandby, f.totalHeatAlarm, WattSuffix);
     showPair(workspace, MainsPowerRow, f.mainsStandby, f.mainsAlarm, VoltAmpereSuffix);
-    r.reserveHours = listedReserveHours(workspace, supply, chosen.boxIndex);
+    r.reserveHours = listedReserveHours(batteryConditionsOf(workspace.project.settings), r, supply, chosen.boxIndex);
     workspace.display.reserveLine
-        = reserveCaption().toString() + formatFixed(r.reserveHours, 1, workspace.project.decimalSeparator) + HourSuffix;
+        = numberText(reserveCaption(), r.reserveHours, 1, workspace.project.decimalSeparator, HourSuffix);
 
     for (auto &row : workspace.display.listing)
         row.choiceChecked = false;

@@ -3,6 +3,8 @@
 #include <QLocale>
 
 #include <array>
+#include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -80,42 +82,74 @@ std::string roundDigits(const DecimalDigits &in, int keep, int &exponent)
     return kept;
 }
 
-QString exponentialForm(double value, QChar separator)
+constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+std::uint64_t pow10(int n)
+{
+    return PowersOfTen[static_cast<std::size_t>(n)];
+}
+
+// Copies Latin-1 text into a UTF-16 buffer; returns the characters written.
+qsizetype writeLatin1(char16_t *out, const char *text, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = static_cast<unsigned char>(text[i]);
+    return size;
+}
+
+qsizetype writeExponential(char16_t *out, double value, QChar separator)
 {
     const DecimalDigits digits = exactDigits(std::fabs(value));
     int exponent = 0;
     const std::string kept = roundDigits(digits, SignificantDigits, exponent);
     const int power = exponent - 1;
-    QString out;
+    qsizetype n = 0;
     if (value < 0)
-        out += QLatin1Char('-');
-    out += QLatin1Char(kept[0]);
-    out += separator;
-    out += QString::fromLatin1(kept.data() + 1, static_cast<qsizetype>(kept.size() - 1));
-    out += QLatin1Char('E');
-    out += power < 0 ? QLatin1Char('-') : QLatin1Char('+');
-    out += QString::number(std::abs(power)).rightJustified(2, QLatin1Char('0'));
-    return out;
+        out[n++] = u'-';
+    out[n++] = static_cast<char16_t>(kept[0]);
+    out[n++] = separator.unicode();
+    n += writeLatin1(out + n, kept.data() + 1, static_cast<qsizetype>(kept.size() - 1));
+    out[n++] = u'E';
+    out[n++] = power < 0 ? u'-' : u'+';
+    std::array<char, 8> exponentDigits{};
+    const char *end
+        = std::to_chars(exponentDigits.data(), exponentDigits.data() + exponentDigits.size(), std::abs(power)).ptr;
+    const auto exponentSize = static_cast<qsizetype>(end - exponentDigits.data());
+    if (exponentSize < 2)
+        out[n++] = u'0';
+    n += writeLatin1(out + n, exponentDigits.data(), exponentSize);
+    return n;
 }
 
-QString fixedText(bool negative, std::uint64_t scaled, int decimals, QChar separator)
+// scaled / 10^decimals with exactly `decimals` decimals, straight into the buffer.
+qsizetype writeFixedDigits(char16_t *out, bool negative, std::uint64_t scaled, int decimals, QChar separator)
 {
-    std::array<char, 32> buffer{};
-    auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), scaled).ptr;
-    std::string digits(buffer.data(), end);
-    if (static_cast<int>(digits.size()) <= decimals)
-        digits.insert(0, static_cast<std::size_t>(decimals + 1 - static_cast<int>(digits.size())), '0');
-    QString out;
-    out.reserve(static_cast<qsizetype>(digits.size() + 2));
-    if (negative && scaled != 0)
-        out += QLatin1Char('-');
-    const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(decimals);
-    out += QLatin1String(digits.data(), static_cast<qsizetype>(integerDigits));
-    if (decimals > 0) {
-        out += separator;
-        out += QLatin1String(digits.data() + integerDigits, decimals);
+    int digits = decimals + 1; // at least one digit before the separator
+    while (digits < static_cast<int>(PowersOfTen.size()) && scaled >= PowersOfTen[static_cast<std::size_t>(digits)])
+        ++digits;
+    const qsizetype sign = negative && scaled != 0 ? 1 : 0;
+    const qsizetype size = sign + digits + (decimals > 0 ? 1 : 0);
+    // From the last digit back.
+    qsizetype at = size;
+    for (int i = 0; i < decimals; ++i) {
+        out[--at] = static_cast<char16_t>(u'0' + scaled % 10);
+        scaled /= 10;
     }
-    return out;
+    if (decimals > 0)
+        out[--at] = separator.unicode();
+    while (at > sign) {
+        out[--at] = static_cast<char16_t>(u'0' + scaled % 10);
+        scaled /= 10;
+    }
+    if (sign)
+        out[0] = u'-';
+    return size;
 }
 
 // Decimals allowed by the 4-significant-digit rule for a magnitude below 10000.
@@ -139,14 +173,6 @@ int significantDecimals(double magnitude)
     return decimals;
 }
 
-std::uint64_t pow10(int n)
-{
-    std::uint64_t p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
 // A 53-bit mantissa times 10^6 needs 73 bits.
 __extension__ typedef unsigned __int128 Wide;
 
@@ -155,10 +181,13 @@ __extension__ typedef unsigned __int128 Wide;
 // result in 64.
 std::uint64_t roundScaledExact(double magnitude, int n)
 {
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent); // magnitude = fraction × 2^exponent
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent; // magnitude = mantissa / 2^shift
+    // magnitude = mantissa / 2^shift, read from the bits (a subnormal has no implicit leading 1)
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto biased = static_cast<int>(bits >> 52);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        mantissa |= std::uint64_t{1} << 52;
+    const int shift = biased != 0 ? 1075 - biased : 1074;
     const Wide product = Wide{mantissa} * pow10(n);
     if (shift <= 0)
         return static_cast<std::uint64_t>(product << (-shift));
@@ -172,39 +201,51 @@ std::uint64_t roundScaledExact(double magnitude, int n)
 
 } // namespace
 
+qsizetype writeFixed(char16_t *out, double value, int decimals, QChar separator)
+{
+    assert(decimals >= 0 && decimals <= MaxFixedDecimals);
+    if (std::isnan(value))
+        return writeLatin1(out, "NaN", 3);
+    if (std::isinf(value))
+        return value < 0 ? writeLatin1(out, "-INF", 4) : writeLatin1(out, "INF", 3);
+    const double magnitude = std::fabs(value);
+    if (magnitude >= ExponentialFrom)
+        return writeExponential(out, value, separator);
+    if (magnitude == 0.0)
+        return writeFixedDigits(out, false, 0, decimals, separator);
+
+    const int places = std::min(decimals, significantDecimals(magnitude));
+    const std::uint64_t scaled = roundScaledExact(magnitude, places);
+    // A carry can reach 10000 (9999.6 -> 10000): switch form like any other such value.
+    if (scaled >= ExponentialFrom * static_cast<double>(pow10(places)))
+        return writeExponential(out, value, separator);
+    return writeFixedDigits(out, value < 0, scaled * pow10(decimals - places), decimals, separator);
+}
+
 QString formatFixed(double value, int decimals, QChar separator)
 {
     if (std::isnan(value))
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    const double magnitude = std::fabs(value);
-    if (magnitude >= ExponentialFrom)
-        return exponentialForm(value, separator);
-    if (magnitude == 0.0)
-        return fixedText(false, 0, decimals, separator);
-
-    const int places = std::min(decimals, significantDecimals(magnitude));
-    const std::uint64_t scaled = roundScaledExact(magnitude, places);
-    // A carry can reach 10000 (9999.6 -> 10000): switch form like any other such value.
-    if (scaled >= ExponentialFrom * static_cast<double>(pow10(places)))
-        return exponentialForm(value, separator);
-    return fixedText(value < 0, scaled * pow10(decimals - places), decimals, separator);
+    std::array<char16_t, FixedTextCapacity> text{};
+    const qsizetype size = writeFixed(text.data(), value, decimals, separator);
+    return QString(reinterpret_cast<const QChar *>(text.data()), size);
 }
 
 QString formatCurrent(double amperes, QChar separator)
 {
-    return formatFixed(amperes, 3, separator);
+    return formatFixed(amperes, ResultDecimals, separator);
 }
 
 QString FormatResult(double value, QChar separator)
 {
-    return formatFixed(value, 3, separator);
+    return formatFixed(value, ResultDecimals, separator);
 }
 
 QString formatListingValue(double value, QChar separator)
 {
-    return formatFixed(value, 1, separator);
+    return formatFixed(value, ListingDecimals, separator);
 }
 
 QString formatLineTotal(double milliamperes, QChar separator)
@@ -217,8 +258,48 @@ QString formatLineDeviceCurrent(double milliamperes, QChar separator)
     return formatFixed(milliamperes, 3, separator);
 }
 
+namespace {
+
+// The common text, up to 15 digits with or without decimals, read without a general parser:
+// the digits as an integer and the power of ten are both exact doubles, so their one quotient is
+// the double nearest the text, which is what from_chars gives. Anything else answers none.
+std::optional<double> parseShortFixed(QStringView text, QChar separator)
+{
+    constexpr qsizetype MaxExactDigits = 15; // below 2^53
+    const char16_t sep = separator.unicode();
+    if (sep == u'-' || (sep >= u'0' && sep <= u'9'))
+        return std::nullopt;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    const char16_t *const integerStart = p;
+    while (p != end && *p >= u'0' && *p <= u'9')
+        digits = digits * 10 + (*p++ - u'0');
+    const qsizetype integerDigits = p - integerStart;
+    int decimals = 0;
+    const bool hasSeparator = p != end && *p == sep;
+    if (hasSeparator) {
+        const char16_t *const fractionStart = ++p;
+        while (p != end && *p >= u'0' && *p <= u'9')
+            digits = digits * 10 + (*p++ - u'0');
+        decimals = static_cast<int>(std::min<qsizetype>(p - fractionStart, MaxExactDigits + 1));
+    }
+    const bool plain = p == end && integerDigits > 0 && (!hasSeparator || decimals > 0);
+    if (!plain || integerDigits + decimals > MaxExactDigits)
+        return std::nullopt;
+    const double value = static_cast<double>(digits) / static_cast<double>(pow10(decimals));
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<double> parseFixed(QStringView text, QChar separator)
 {
+    if (const std::optional<double> value = parseShortFixed(text, separator))
+        return value;
     std::array<char, 64> buffer{};
     if (text.isEmpty() || text.size() >= static_cast<qsizetype>(buffer.size()))
         return std::nullopt;

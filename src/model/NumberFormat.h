@@ -17,10 +17,18 @@ namespace toko {
 // for example 12345.6 -> "1,235E+04". Non-finite values print as "NaN", "INF" or "-INF".
 QString formatFixed(double value, int decimals, QChar decimalSeparator);
 
+// formatFixed's text written into a buffer of FixedTextCapacity characters, for a caller that
+// builds a longer text around it with one allocation; returns its length. decimals: 0 to 15.
+inline constexpr int MaxFixedDecimals = 15;
+inline constexpr qsizetype FixedTextCapacity = 32;
+qsizetype writeFixed(char16_t *out, double value, int decimals, QChar decimalSeparator);
+
 // Per-unit currents of a selection row (A) and the budget's result cells: 3 decimals.
+inline constexpr int ResultDecimals = 3;
 QString formatCurrent(double amperes, QChar decimalSeparator);
 QString FormatResult(double value, QChar decimalSeparator);
 // Output current and capacity in the supply listing: 1 decimal.
+inline constexpr int ListingDecimals = 1;
 QString formatListingValue(double value, QChar decimalSeparator);
 // Total current of an addressable line, in mA: 2 decimals.
 QString formatLineTotal(double milliamperes, QChar decimalSeparator);
