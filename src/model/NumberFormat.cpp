@@ -193,10 +193,9 @@ std::uint64_t roundScaledExact(double magnitude, int n)
         return static_cast<std::uint64_t>(product << (-shift));
     if (shift >= 127)
         return 0; // product < 2^73 < 2^(shift-1): below one half
-    const Wide quotient = product >> shift;
-    const Wide remainder = product & ((Wide{1} << shift) - 1);
-    const Wide half = Wide{1} << (shift - 1);
-    return static_cast<std::uint64_t>(remainder >= half ? quotient + 1 : quotient);
+    // The remainder below 2^shift reaches one half exactly when its top bit is set.
+    const Wide halves = product >> (shift - 1);
+    return static_cast<std::uint64_t>((halves >> 1) + (halves & 1));
 }
 
 } // namespace

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace toko;
 
@@ -73,11 +79,38 @@ TEST(FixedFormat, EveryShownCurrentReadsBackToTheValueItShows)
     }
 }
 
+// Short texts are read without the general parser; every text must still give the double nearest
+// its decimal value, as strtod gives it, on both sides of the 15-digit limit.
+TEST(ParseFixed, GivesTheNearestDouble)
+{
+    std::vector<std::string> texts{"0,1", "-0,000", "0,3", "2,675", "9007,199254740993", "123456789012345",
+        "1234567890123456", "0,000000000000001", "0,0000000000000001", "999999999999999,9", "4503599627370497,5"};
+    std::uint64_t digits = 1;
+    for (int i = 0; i < 2000; ++i) {
+        digits = digits * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::string text = std::to_string(digits >> (i % 40));
+        text.insert(text.size() - static_cast<std::size_t>(i % static_cast<int>(text.size())), ",");
+        if (text.front() == ',')
+            text.insert(0, "0");
+        if (text.back() == ',')
+            text.pop_back();
+        texts.push_back((i % 3 ? "" : "-") + text);
+    }
+    for (const std::string &text : texts) {
+        std::string c = text;
+        std::replace(c.begin(), c.end(), ',', '.');
+        const auto value = parseFixed(QString::fromStdString(text), QLatin1Char(','));
+        ASSERT_TRUE(value.has_value()) << text;
+        const double nearest = std::strtod(c.c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(nearest)) << text;
+    }
+}
+
 TEST(ParseFixed, RefusesAnythingButPlainFixedText)
 {
     EXPECT_EQ(parseFixed(u"0,013", QLatin1Char(',')), 0.013);
     EXPECT_EQ(parseFixed(u"12", QLatin1Char(',')), 12.0);
-    for (const char16_t *bad : {u"", u"0.013", u"1,2,3", u" 1", u"1e3", u"abc", u","})
+    for (const char16_t *bad : {u"", u"0.013", u"1,2,3", u" 1", u"1e3", u"abc", u",", u"-", u"--1", u"1-", u"1, "})
         EXPECT_FALSE(parseFixed(QStringView(bad), QLatin1Char(',')).has_value())
             << QString::fromUtf16(bad).toStdString();
 }
