@@ -4,9 +4,13 @@
 #include "model/NumberFormat.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace toko {
 namespace {
@@ -104,6 +108,37 @@ double listedReserveHours(
         listedCapacity(supply, boxIndex));
 }
 
+// Values worked out for the rows of one listing, by their inputs. Keys match bit for bit, so a
+// value found is the one its computation would give again.
+template <typename Key, typename Value> class ListingMemo {
+public:
+    template <typename Compute> const Value &get(const Key &key, Compute compute)
+    {
+        for (std::size_t i = 0; i < m_size; ++i) {
+            if (sameBits(m_keys[i], key))
+                return m_values[i];
+        }
+        assert(m_size < m_keys.size());
+        m_keys[m_size] = key;
+        m_values[m_size] = compute();
+        return m_values[m_size++];
+    }
+
+private:
+    static bool sameBits(double a, double b)
+    {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
+    static bool sameBits(const std::pair<double, double> &a, const std::pair<double, double> &b)
+    {
+        return sameBits(a.first, b.first) && sameBits(a.second, b.second);
+    }
+
+    std::array<Key, SupplyListRowCount> m_keys{};
+    std::array<Value, SupplyListRowCount> m_values{};
+    std::size_t m_size = 0;
+};
+
 // Catalogue texts live as long as the program: the listing, rebuilt by every calculation, shares
 // them instead of copying.
 QString sharedText(QStringView text)
@@ -167,13 +202,30 @@ inline double weightedRequirement(
     return (wS * standbyCurrent + wA * alarmCurrent) * T / (kS * wS + kA * wA);
 }
 
+// What the formula takes of the conditions alone, the same for every current and capacity.
+struct TimeWeights {
+    double K = 0.0;
+    double T = 0.0;
+    double wS = 0.0;
+    double wA = 0.0;
+};
+
+TimeWeights timeWeights(const BatteryConditions &c)
+{
+    TimeWeights t;
+    t.K = c.batteryFactorK;
+    t.T = c.standbyHours + c.alarmHours;
+    t.wS = c.standbyHours / t.T;
+    t.wA = c.alarmHours / t.T;
+    return t;
+}
+
 // The required-capacity formula, written once; with Record it also keeps every intermediate
 // value, without it the calculation's hot path stores nothing.
 template <bool Record>
-double capacityFormula(
-    const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity, CapacityWorking *w)
+double capacityFormula(const BatteryConditions &c, const TimeWeights &t, double standbyCurrent, double alarmCurrent,
+    double nominalCapacity, CapacityWorking *w)
 {
-    const double K = c.batteryFactorK;
     const double standbyRate = standbyCurrent / nominalCapacity;
     const double alarmRate = alarmCurrent / nominalCapacity;
     double standbyFactor = 0.0;
@@ -187,22 +239,19 @@ double capacityFormula(
         standbyFactor = availabilityFactor(c.temperatureIndex, standbyRate);
         alarmFactor = availabilityFactor(c.temperatureIndex, alarmRate);
     }
-    const double kS = K * standbyFactor;
-    const double kA = K * alarmFactor;
-    const double T = c.standbyHours + c.alarmHours;
-    const double wS = c.standbyHours / T;
-    const double wA = c.alarmHours / T;
-    const double required = weightedRequirement(standbyCurrent, alarmCurrent, kS, kA, T, wS, wA);
+    const double kS = t.K * standbyFactor;
+    const double kA = t.K * alarmFactor;
+    const double required = weightedRequirement(standbyCurrent, alarmCurrent, kS, kA, t.T, t.wS, t.wA);
     if constexpr (Record) {
         w->standbyCurrent = standbyCurrent;
         w->alarmCurrent = alarmCurrent;
         w->nominalCapacity = nominalCapacity;
-        w->K = K;
+        w->K = t.K;
         w->kS = kS;
         w->kA = kA;
-        w->T = T;
-        w->wS = wS;
-        w->wA = wA;
+        w->T = t.T;
+        w->wS = t.wS;
+        w->wA = t.wA;
         w->required = required;
     }
     return required;
@@ -227,21 +276,32 @@ template <typename Requirement> CapacitySearch searchStandardCapacity(Requiremen
 
 double requiredCapacity(const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
 {
-    return capacityFormula<false>(c, standbyCurrent, alarmCurrent, nominalCapacity, nullptr);
+    return capacityFormula<false>(c, timeWeights(c), standbyCurrent, alarmCurrent, nominalCapacity, nullptr);
 }
 
 CapacityWorking requiredCapacityWorking(
     const BatteryConditions &c, double standbyCurrent, double alarmCurrent, double nominalCapacity)
 {
     CapacityWorking working;
-    capacityFormula<true>(c, standbyCurrent, alarmCurrent, nominalCapacity, &working);
+    capacityFormula<true>(c, timeWeights(c), standbyCurrent, alarmCurrent, nominalCapacity, &working);
     return working;
 }
 
+namespace {
+
+CapacitySearch findStandardCapacity(
+    const BatteryConditions &conditions, const TimeWeights &weights, double standbyCurrent, double alarmCurrent)
+{
+    return searchStandardCapacity([&](double capacity) {
+        return capacityFormula<false>(conditions, weights, standbyCurrent, alarmCurrent, capacity, nullptr);
+    });
+}
+
+} // namespace
+
 CapacitySearch findStandardCapacity(const BatteryConditions &conditions, double standbyCurrent, double alarmCurrent)
 {
-    return searchStandardCapacity(
-        [&](double capacity) { return requiredCapacity(conditions, standbyCurrent, alarmCurrent, capacity); });
+    return findStandardCapacity(conditions, timeWeights(conditions), standbyCurrent, alarmCurrent);
 }
 
 std::vector<CapacityWorking> standardCapacityTrials(
@@ -385,9 +445,11 @@ void AssessSupplies(Workspace &workspace)
     std::size_t listed = 0;
 
     // A supply's search gives the same in every pass, so it runs once per supply.
+    const TimeWeights weights = timeWeights(conditions);
     std::array<CapacitySearch, PowerSupplies12VCount> searches{};
     for (std::size_t s = 0; s < table.size() && s < searches.size(); ++s)
-        searches[s] = findStandardCapacity(conditions, standby + table[s].ownCurrent, alarm + table[s].ownCurrent);
+        searches[s]
+            = findStandardCapacity(conditions, weights, standby + table[s].ownCurrent, alarm + table[s].ownCurrent);
 
     for (int pass = 1; pass <= 3; ++pass) {
         for (std::size_t s = 0; s < table.size() && s < searches.size(); ++s) {
@@ -452,6 +514,11 @@ void ShowListing(Workspace &workspace)
     const auto table = tableOf(workspace);
     const QChar separator = workspace.project.decimalSeparator;
     const BatteryConditions conditions = batteryConditionsOf(workspace.project.settings);
+    // Listed supplies often share an output current, a capacity or a whole battery set with its
+    // own current: such a text or reserve time is worked out once for this listing.
+    ListingMemo<double, QString> outputTexts;
+    ListingMemo<double, QString> capacityTexts;
+    ListingMemo<std::pair<double, double>, double> reserveTimes; // by own current and capacity
     for (std::size_t i = 0; i < table.size() && i < workspace.display.listing.size(); ++i) {
         SupplyListRow &row = workspace.display.listing[i];
         if (row.supplyIndex < 0)
@@ -459,18 +526,21 @@ void ShowListing(Workspace &workspace)
         const PowerSupplyModel &supply = table[static_cast<std::size_t>(row.supplyIndex)];
         row.supplyLink = sharedText(supply.name);
         row.supplyUrl = sharedText(supply.link);
-        double capacity = supply.batteryCapacity;
         if (row.boxIndex >= 0) {
             const BatteryBox &box = batteryBox(row.boxIndex);
             row.plusText = QStringLiteral(" + ");
             row.boxLink = sharedText(box.name);
             row.boxUrl = sharedText(box.link);
-            capacity = supply.batteryCapacity + box.capacity;
         }
-        row.capacityCell = numberText(u" АКБ = ", capacity, ListingDecimals, separator, AmpereHourSuffix);
-        row.outputCell = numberText(u"Iout = ", supply.outputCurrent, ListingDecimals, separator, AmpereSuffix);
-        row.interfaceCell = interfaceCellText(supply.interfaceKind);
-        row.reserveHours = listedReserveHours(conditions, workspace.result, supply, row.boxIndex);
+        const double capacity = listedCapacity(supply, row.boxIndex);
+        row.capacityCell = capacityTexts.get(
+            capacity, [&] { return numberText(u" АКБ = ", capacity, ListingDecimals, separator, AmpereHourSuffix); });
+        row.outputCell = outputTexts.get(supply.outputCurrent,
+            [&] { return numberText(u"Iout = ", supply.outputCurrent, ListingDecimals, separator, AmpereSuffix); });
+        // Kept for the program's life: shared as raw data, so no count is kept per row.
+        row.interfaceCell = sharedText(interfaceCellText(supply.interfaceKind));
+        row.reserveHours = reserveTimes.get({supply.ownCurrent, capacity},
+            [&] { return listedReserveHours(conditions, workspace.result, supply, row.boxIndex); });
         row.choiceVisible = true;
     }
 }
