@@ -55,6 +55,21 @@ std::vector<Listed> unboxed(std::initializer_list<int> labels)
     return out;
 }
 
+// Each listed row shows its own supply's output current and battery set, whatever figures other
+// rows share with it.
+void expectOwnFigures(const Workspace &ws)
+{
+    const auto table = activeSupplyTable(ws.project.settings.supplyVoltage);
+    const auto shown = [](double value) { return QString::number(value, 'f', 1).replace(u'.', u','); };
+    for (int k = 0; k < listedSupplyCount(ws.display); ++k) {
+        const SupplyListRow &row = ws.display.listing[static_cast<std::size_t>(k)];
+        const PowerSupplyModel &supply = table[static_cast<std::size_t>(row.supplyIndex)];
+        const double capacity = supply.batteryCapacity + (row.boxIndex >= 0 ? batteryBox(row.boxIndex).capacity : 0.0);
+        EXPECT_EQ(row.outputCell, QStringLiteral("Iout = ") + shown(supply.outputCurrent) + QStringLiteral(" А")) << k;
+        EXPECT_EQ(row.capacityCell, QStringLiteral(" АКБ = ") + shown(capacity) + QStringLiteral(" А*ч")) << k;
+    }
+}
+
 } // namespace
 
 TEST(Budget, WorkedExampleAtTwelveVolts)
@@ -95,6 +110,7 @@ TEST(Budget, WorkedExampleAtTwelveVolts)
     EXPECT_TRUE(first.choiceVisible);
     EXPECT_FALSE(first.choiceChecked);
     EXPECT_FALSE(ws.display.listing[24].choiceVisible);
+    expectOwnFigures(ws);
 }
 
 TEST(Budget, SearchForPs1205StopsAtSevenAmpereHours)
@@ -129,6 +145,7 @@ TEST(Budget, TwentyFourVoltsWithBoxesAndChosenSupply)
     EXPECT_EQ(boxed.boxLink, batteryBox(3).name);
     EXPECT_EQ(boxed.boxUrl, batteryBox(3).link);
     EXPECT_EQ(boxed.capacityCell, QStringLiteral(" АКБ = 24,0 А*ч"));
+    expectOwnFigures(ws);
 
     ChooseSupply(ws, 3);
     EXPECT_NEAR(ws.result.minBatteryCapacity, 13.75, 1e-12);
