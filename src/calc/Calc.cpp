@@ -8,7 +8,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -63,10 +62,8 @@ QString numberText(QStringView prefix, double value, int decimals, QChar separat
     const qsizetype numberSize = writeFixed(number.data(), value, decimals, separator);
     QString text(prefix.size() + numberSize + suffix.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto put = [&out](const char16_t *from, qsizetype size) {
-        std::memcpy(out, from, static_cast<std::size_t>(size) * sizeof(char16_t));
-        out += size;
-    };
+    // copy_n, not memcpy: an empty view may hold no pointer at all.
+    const auto put = [&out](const char16_t *from, qsizetype size) { out = std::copy_n(from, size, out); };
     put(prefix.utf16(), prefix.size());
     put(number.data(), numberSize);
     put(suffix.utf16(), suffix.size());
