@@ -1,11 +1,11 @@
 #include "note/NotePages.h"
+#include "note/PdfFile.h"
 
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRawFont>
 #include <QSaveFile>
 
@@ -56,10 +56,10 @@ constexpr quint32 Blank = 0xFFFFFFFF;
 // per weight and its advance once per face, whatever number of times the note uses it.
 class Fonts {
 public:
-    explicit Fonts(QPaintDevice &device)
+    explicit Fonts(double dpi)
         : m_slot(CachedChars, 0)
     {
-        const double pixelsPerPoint = device.logicalDpiY() / 72.0;
+        const double pixelsPerPoint = dpi / 72.0;
         std::array<QRawFont, 2> weights;
         for (int bold = 0; bold < 2; ++bold) {
             QFont font(FontFamily);
@@ -86,6 +86,27 @@ public:
     }
 
     const QRawFont &font(std::size_t face) const { return m_faces[face].raw; }
+    int weight(std::size_t face) const { return m_faces[face].weight; }
+    // The two weights as the PDF embeds them: the character each glyph looked up shows.
+    std::vector<PdfFont> pdfFonts() const
+    {
+        std::vector<PdfFont> out;
+        for (int w = 0; w < 2; ++w) {
+            PdfFont &font = out.emplace_back();
+            font.raw = m_faces[faceIndex(Role::Body, w == 1, false)].raw;
+            const std::vector<quint32> &glyphs = m_glyphs[static_cast<std::size_t>(w)];
+            for (std::size_t slot = 0; slot < glyphs.size(); ++slot) {
+                const quint32 glyph = glyphs[slot];
+                if (glyph == Unknown || glyph > 0xFFFF)
+                    continue;
+                if (font.characterOf.size() <= glyph)
+                    font.characterOf.resize(glyph + 1, 0);
+                if (font.characterOf[glyph] == 0)
+                    font.characterOf[glyph] = m_chars[slot];
+            }
+        }
+        return out;
+    }
     const QRawFont &font(Role role, bool bold, bool sub) const { return font(faceIndex(role, bold, sub)); }
     double ascent(Role role) const { return m_ascent[static_cast<std::size_t>(role)]; }
     double lineSpacing(Role role) const { return m_lineSpacing[static_cast<std::size_t>(role)]; }
@@ -179,8 +200,8 @@ struct TextBox {
 // the boxes point into, so that painting a page only copies glyphs to their places.
 class Typesetter {
 public:
-    explicit Typesetter(QPaintDevice &device)
-        : m_fonts(device)
+    explicit Typesetter(double dpi)
+        : m_fonts(dpi)
     {
     }
 
@@ -371,13 +392,97 @@ public:
         const double *advances = m_text.advances() + segment.first;
         const double y = wholePixels(baseline.y());
         double x = baseline.x();
+        bool wordStarts = true;
         for (int i = 0; i < segment.count; ++i) {
             if (glyphs[i] != Blank) {
                 run.glyphs.push_back(glyphs[i]);
                 run.positions.push_back(QPointF(wholePixels(x), y));
+                run.wordStarts.push_back(wordStarts);
             }
+            wordStarts = glyphs[i] == Blank;
             x += advances[i];
         }
+    }
+
+    // The page as PDF drawing operators, in the order draw() paints: fills, texts, rules. A
+    // word starts where the layout put it; its glyphs follow at the font's own advances.
+    QByteArray pdfContent(std::vector<PdfFont> &fonts, double ruleWidth)
+    {
+        QByteArray out;
+        out.reserve(64 * 1024);
+        const auto colour = [&out](const QColor &c, const char *op) {
+            appendPdfNumber(out, c.redF());
+            out += ' ';
+            appendPdfNumber(out, c.greenF());
+            out += ' ';
+            appendPdfNumber(out, c.blueF());
+            out += op;
+        };
+        for (const auto &[rect, fillColour] : m_fills) {
+            colour(fillColour, " rg ");
+            for (const double v : {rect.x(), rect.y(), rect.width(), rect.height()}) {
+                appendPdfNumber(out, v);
+                out += ' ';
+            }
+            out += "re f\n";
+        }
+        static constexpr char Digits[] = "0123456789ABCDEF";
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
+            const Run &run = m_runs[i];
+            if (run.glyphs.isEmpty())
+                continue;
+            const std::size_t face = i % FaceCount;
+            const int weight = m_text.fonts().weight(face);
+            std::vector<bool> &used = fonts[static_cast<std::size_t>(weight)].used;
+            out += "BT /F";
+            appendPdfNumber(out, static_cast<long long>(weight));
+            out += ' ';
+            appendPdfNumber(out, m_text.fonts().font(face).pixelSize());
+            out += " Tf ";
+            colour(inkColour(static_cast<Ink>(i / FaceCount)), " rg 1 0 0 -1 0 0 Tm\n");
+            long long lastX = 0;
+            long long lastY = 0;
+            bool open = false;
+            for (qsizetype g = 0; g < run.glyphs.size(); ++g) {
+                if (run.wordStarts[static_cast<std::size_t>(g)]) {
+                    const auto x = static_cast<long long>(run.positions[g].x());
+                    const auto y = static_cast<long long>(run.positions[g].y());
+                    out += open ? "> Tj\n" : "";
+                    appendPdfNumber(out, x - lastX);
+                    out += ' ';
+                    appendPdfNumber(out, lastY - y);
+                    out += " Td <";
+                    lastX = x;
+                    lastY = y;
+                    open = true;
+                }
+                const quint32 glyph = run.glyphs[g];
+                if (used.size() <= glyph)
+                    used.resize(glyph + 1, false);
+                used[glyph] = true;
+                const char hex[4] = {Digits[(glyph >> 12) & 0xF], Digits[(glyph >> 8) & 0xF],
+                    Digits[(glyph >> 4) & 0xF], Digits[glyph & 0xF]};
+                out.append(hex, 4);
+            }
+            out += "> Tj\nET\n";
+        }
+        colour(RuleColour, " RG ");
+        appendPdfNumber(out, ruleWidth);
+        out += " w 2 J 2 j\n";
+        for (const QLineF &line : joinedRules()) {
+            for (const double v : {line.x1(), line.y1()}) {
+                appendPdfNumber(out, v);
+                out += ' ';
+            }
+            out += "m ";
+            for (const double v : {line.x2(), line.y2()}) {
+                appendPdfNumber(out, v);
+                out += ' ';
+            }
+            out += "l\n";
+        }
+        out += "S\n";
+        return out;
     }
 
     void draw(QPainter &painter, double ruleWidth)
@@ -398,16 +503,24 @@ public:
         QPen pen(RuleColour);
         pen.setWidthF(ruleWidth);
         painter.setPen(pen);
-        std::sort(m_columns.begin(), m_columns.end(), [](const Column &a, const Column &b) { return a.x < b.x; });
-        for (const Column &column : m_columns)
-            m_rules.insert(m_rules.end(), column.lines.begin(), column.lines.end());
-        painter.drawLines(m_rules.data(), static_cast<int>(m_rules.size()));
+        const std::vector<QLineF> lines = joinedRules();
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
 
 private:
+    std::vector<QLineF> joinedRules()
+    {
+        std::vector<QLineF> out = m_rules;
+        std::sort(m_columns.begin(), m_columns.end(), [](const Column &a, const Column &b) { return a.x < b.x; });
+        for (const Column &column : m_columns)
+            out.insert(out.end(), column.lines.begin(), column.lines.end());
+        return out;
+    }
+
     struct Run {
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        std::vector<bool> wordStarts;
     };
     struct Column {
         double x = 0.0;
@@ -460,12 +573,19 @@ struct Placed {
 // Lays the whole note out once; paint() then draws any page of it.
 class Layout {
 public:
-    Layout(const CalculationNote &note, QPagedPaintDevice &device)
+    // The paint area of a page: its resolution and its size in device pixels.
+    struct Page {
+        int dpi = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    Layout(const CalculationNote &note, const Page &page)
         : m_note(note)
-        , m_dpi(device.logicalDpiY())
-        , m_text(device)
-        , m_width(device.width())
-        , m_bottom(device.height() - mm(9.0))
+        , m_dpi(page.dpi)
+        , m_text(page.dpi)
+        , m_width(page.width)
+        , m_bottom(page.height - mm(9.0))
     {
         measure();
         paginate();
@@ -497,6 +617,17 @@ public:
             paintPiece(canvas, placed);
         paintFooter(canvas, page);
         canvas.draw(painter, mm(0.15));
+    }
+
+    std::vector<PdfFont> pdfFonts() const { return m_text.fonts().pdfFonts(); }
+
+    QByteArray pdfContent(int page, std::vector<PdfFont> &fonts) const
+    {
+        PageCanvas canvas(m_text);
+        for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
+            paintPiece(canvas, placed);
+        paintFooter(canvas, page);
+        return canvas.pdfContent(fonts, mm(0.15));
     }
 
 private:
@@ -804,14 +935,25 @@ QPageLayout notePageLayout()
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 12, 10, 12), QPageLayout::Millimeter);
 }
 
+namespace {
+
+Layout::Page pageOf(const QPagedPaintDevice &device)
+{
+    return {device.logicalDpiY(), device.width(), device.height()};
+}
+
+constexpr int PdfResolution = 1200;
+
+} // namespace
+
 NotePageLayout layoutNote(const CalculationNote &note, QPagedPaintDevice &device)
 {
-    return Layout(note, device).pieces();
+    return Layout(note, pageOf(device)).pieces();
 }
 
 int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
 {
-    const Layout layout(note, device);
+    const Layout layout(note, pageOf(device));
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int page = 0; page < layout.pageCount(); ++page) {
@@ -823,24 +965,28 @@ int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
     return layout.pageCount();
 }
 
+// The file is written directly rather than painted on a QPdfWriter: the pages are the same
+// glyphs, fills and rules, but embedding a font there loads every glyph through the hinting
+// interpreter and scans the whole character map, which took more time than the rest of a
+// long note together.
 NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path)
 {
     const NoteWriteResult failed{false, QStringLiteral("Не удалось сохранить файл!"), 0};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed;
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(notePageLayout());
-        writer.setResolution(1200);
-        writer.setTitle(note.title);
-        writer.setCreator(note.footer);
-        pages = renderNote(note, writer);
-    }
-    if (!file.commit())
+    const QPageLayout pageLayout = notePageLayout();
+    const QRect area = pageLayout.paintRectPixels(PdfResolution);
+    const Layout layout(note, {PdfResolution, area.width(), area.height()});
+    std::vector<PdfFont> fonts = layout.pdfFonts();
+    std::vector<PdfPage> pages;
+    for (int page = 0; page < layout.pageCount(); ++page)
+        pages.push_back({layout.pdfContent(page, fonts)});
+    const QByteArray bytes
+        = pdfFile(pages, fonts, pageLayout, PdfResolution, {note.title, note.footer, QDateTime::currentDateTimeUtc()});
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return failed;
-    return {true, {}, pages};
+    return {true, {}, layout.pageCount()};
 }
 
 } // namespace toko
