@@ -1,11 +1,11 @@
 #include "note/NotePages.h"
+#include "note/PdfFile.h"
 
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRawFont>
 #include <QSaveFile>
 
@@ -37,79 +37,296 @@ constexpr int RoleCount = 5;
 constexpr std::array<double, RoleCount> PointSizes{9.5, 8.0, 13.0, 11.0, 7.5};
 constexpr double SubscriptScale = 0.72;
 
-// The fonts of the note on the device, by role, weight and subscript. Texts are measured and
-// drawn as glyph runs of one font: the note needs no shaping beyond the font's own glyphs, and
-// shaping every cell twice (to measure, then to draw) took most of the time of a long note.
+// A face: one role's size, in one weight, upright or as a subscript.
+constexpr std::size_t FaceCount = RoleCount * 4;
+constexpr std::size_t faceIndex(Role role, bool bold, bool sub)
+{
+    return static_cast<std::size_t>((static_cast<int>(role) * 2 + (bold ? 1 : 0)) * 2 + (sub ? 1 : 0));
+}
+constexpr bool alwaysBold(Role role)
+{
+    return role == Role::Title || role == Role::Heading;
+}
+
+// Drawn as nothing; its advance still counts. Readers of the PDF find the words by the gaps.
+constexpr quint32 Blank = 0xFFFFFFFF;
+
+// The fonts of the note on the device. Texts are measured and drawn as glyph runs of one font:
+// the note needs no shaping beyond the font's own glyphs. A character's glyph is looked up once
+// per weight and its advance once per face, whatever number of times the note uses it.
 class Fonts {
 public:
-    explicit Fonts(QPaintDevice &device)
+    explicit Fonts(double dpi)
+        : m_slot(CachedChars, 0)
     {
-        const double pixelsPerPoint = device.logicalDpiY() / 72.0;
+        const double pixelsPerPoint = dpi / 72.0;
+        std::array<QRawFont, 2> weights;
+        for (int bold = 0; bold < 2; ++bold) {
+            QFont font(FontFamily);
+            font.setStyleHint(QFont::SansSerif);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            font.setBold(bold);
+            weights[static_cast<std::size_t>(bold)] = QRawFont::fromFont(font);
+        }
         for (int role = 0; role < RoleCount; ++role) {
             for (int bold = 0; bold < 2; ++bold) {
-                QFont font(FontFamily);
-                font.setStyleHint(QFont::SansSerif);
-                font.setHintingPreference(QFont::PreferNoHinting);
-                font.setBold(bold || role == static_cast<int>(Role::Title) || role == static_cast<int>(Role::Heading));
-                QRawFont raw = QRawFont::fromFont(font);
+                const bool heavy = bold || alwaysBold(static_cast<Role>(role));
                 for (int sub = 0; sub < 2; ++sub) {
-                    raw.setPixelSize(
+                    Face &face = m_faces[faceIndex(static_cast<Role>(role), bold, sub)];
+                    face.raw = weights[heavy ? 1 : 0];
+                    face.raw.setPixelSize(
                         PointSizes[static_cast<std::size_t>(role)] * (sub ? SubscriptScale : 1.0) * pixelsPerPoint);
-                    m_faces.push_back(
-                        Face{raw, std::vector<quint32>(CachedChars, Unknown), std::vector<double>(CachedChars, 0.0)});
+                    face.weight = heavy ? 1 : 0;
                 }
             }
+            const QRawFont &upright = font(static_cast<Role>(role), false, false);
+            m_ascent[static_cast<std::size_t>(role)] = upright.ascent();
+            m_lineSpacing[static_cast<std::size_t>(role)] = upright.ascent() + upright.descent() + upright.leading();
         }
     }
-    const QRawFont &font(Role role, bool bold, bool sub) const { return m_faces[index(role, bold, sub)].raw; }
-    double ascent(Role role) const { return font(role, false, false).ascent(); }
-    double lineSpacing(Role role) const
+
+    const QRawFont &font(std::size_t face) const { return m_faces[face].raw; }
+    int weight(std::size_t face) const { return m_faces[face].weight; }
+    // The two weights as the PDF embeds them: the character each glyph looked up shows.
+    std::vector<PdfFont> pdfFonts() const
     {
-        const QRawFont &f = font(role, false, false);
-        return f.ascent() + f.descent() + f.leading();
+        std::vector<PdfFont> out;
+        for (int w = 0; w < 2; ++w) {
+            PdfFont &font = out.emplace_back();
+            font.raw = m_faces[faceIndex(Role::Body, w == 1, false)].raw;
+            const std::vector<quint32> &glyphs = m_glyphs[static_cast<std::size_t>(w)];
+            for (std::size_t slot = 0; slot < glyphs.size(); ++slot) {
+                const quint32 glyph = glyphs[slot];
+                if (glyph == Unknown || glyph > 0xFFFF)
+                    continue;
+                if (font.characterOf.size() <= glyph)
+                    font.characterOf.resize(glyph + 1, 0);
+                if (font.characterOf[glyph] == 0)
+                    font.characterOf[glyph] = m_chars[slot];
+            }
+        }
+        return out;
     }
-    double advance(const QString &text, Role role, bool bold, bool sub) const
+    const QRawFont &font(Role role, bool bold, bool sub) const { return font(faceIndex(role, bold, sub)); }
+    double ascent(Role role) const { return m_ascent[static_cast<std::size_t>(role)]; }
+    double lineSpacing(Role role) const { return m_lineSpacing[static_cast<std::size_t>(role)]; }
+
+    // Appends the glyphs of the text in the face with their advances; returns the text's width.
+    double append(QStringView text, std::size_t face, std::vector<quint32> &glyphs, std::vector<double> &advances)
     {
+        Face &f = m_faces[face];
+        std::vector<quint32> &weightGlyphs = m_glyphs[f.weight];
         double width = 0.0;
-        forEachGlyph(text, role, bold, sub, [&width](quint32, double advance, bool) { width += advance; });
-        return width;
-    }
-    // Calls f(glyph, advance, isSpace) for every character of the text. The note has no text that
-    // needs shaping, so a character's glyph and advance are looked up once per font.
-    template <typename F> void forEachGlyph(const QString &text, Role role, bool bold, bool sub, F f) const
-    {
-        const Face &face = m_faces[index(role, bold, sub)];
         for (const QChar c : text) {
             const char16_t code = c.unicode();
-            if (code >= CachedChars) {
-                const QList<quint32> glyphs = face.raw.glyphIndexesForString(QString(c));
-                const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-                f(glyphs.value(0), advances.value(0).x(), false);
-                continue;
-            }
-            if (face.glyph[code] == Unknown) {
-                const QList<quint32> glyphs = face.raw.glyphIndexesForString(QString(c));
-                face.glyph[code] = glyphs.value(0);
-                face.advance[code] = face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
-            }
-            f(face.glyph[code], face.advance[code], code == u' ');
+            const std::size_t slot = slotOf(code);
+            if (weightGlyphs.size() <= slot)
+                weightGlyphs.resize(m_chars.size(), Unknown);
+            if (weightGlyphs[slot] == Unknown)
+                weightGlyphs[slot] = f.raw.glyphIndexesForString(QString(c)).value(0);
+            if (f.advance.size() <= slot)
+                f.advance.resize(m_chars.size(), -1.0);
+            if (f.advance[slot] < 0.0)
+                f.advance[slot]
+                    = f.raw.advancesForGlyphIndexes(QList<quint32>{weightGlyphs[slot]}, QRawFont::UseDesignMetrics)
+                          .value(0)
+                          .x();
+            glyphs.push_back(code == u' ' ? Blank : weightGlyphs[slot]);
+            advances.push_back(f.advance[slot]);
+            width += f.advance[slot];
         }
-    }
-    static constexpr std::size_t Count = RoleCount * 4;
-    static std::size_t index(Role role, bool bold, bool sub)
-    {
-        return static_cast<std::size_t>((static_cast<int>(role) * 2 + (bold ? 1 : 0)) * 2 + (sub ? 1 : 0));
+        return width;
     }
 
 private:
     static constexpr char16_t CachedChars = 0x2400; // Latin, Cyrillic, Greek and the signs of the formulas
-    static constexpr quint32 Unknown = 0xFFFFFFFF;
+    static constexpr quint32 Unknown = 0xFFFFFFFE;
+
+    std::size_t slotOf(char16_t code)
+    {
+        if (code < CachedChars) {
+            quint16 &slot = m_slot[code];
+            if (slot == 0) {
+                m_chars.push_back(code);
+                slot = static_cast<quint16>(m_chars.size());
+            }
+            return slot - 1u;
+        }
+        const auto found = std::find(m_chars.begin(), m_chars.end(), code);
+        if (found != m_chars.end())
+            return static_cast<std::size_t>(found - m_chars.begin());
+        m_chars.push_back(code);
+        return m_chars.size() - 1;
+    }
+
     struct Face {
         QRawFont raw;
-        mutable std::vector<quint32> glyph;
-        mutable std::vector<double> advance;
+        int weight = 0;
+        std::vector<double> advance; // by slot; negative while not looked up
     };
-    std::vector<Face> m_faces;
+    std::array<Face, FaceCount> m_faces;
+    std::array<double, RoleCount> m_ascent{};
+    std::array<double, RoleCount> m_lineSpacing{};
+    std::vector<quint16> m_slot; // by character below CachedChars: its slot + 1, 0 while unseen
+    std::vector<char16_t> m_chars; // by slot
+    std::array<std::vector<quint32>, 2> m_glyphs; // by weight, then slot
+};
+
+// A piece of a line in one face: a range of the glyph store, where it starts on the line.
+struct Segment {
+    int first = 0;
+    int count = 0;
+    double x = 0.0;
+    bool bold = false;
+    bool sub = false;
+};
+
+struct Line {
+    int first = 0; // in the segments
+    int count = 0;
+    double width = 0.0;
+};
+
+// A text wrapped to a width: a range of lines.
+struct TextBox {
+    int first = 0;
+    int count = 0;
+    Role role = Role::Body;
+    double lineHeight = 0.0;
+    double height() const { return static_cast<double>(count) * lineHeight; }
+};
+
+// Every text of the note, measured once: glyphs, segments and lines kept in flat stores that
+// the boxes point into, so that painting a page only copies glyphs to their places.
+class Typesetter {
+public:
+    explicit Typesetter(double dpi)
+        : m_fonts(dpi)
+    {
+    }
+
+    const Fonts &fonts() const { return m_fonts; }
+    const Line &line(int i) const { return m_lines[static_cast<std::size_t>(i)]; }
+    const Segment &segment(int i) const { return m_segments[static_cast<std::size_t>(i)]; }
+    const quint32 *glyphs() const { return m_glyphs.data(); }
+    const double *advances() const { return m_advances.data(); }
+
+    TextBox wrap(const NoteText &text, Role role, bool bold, double width)
+    {
+        const TextBox box{static_cast<int>(m_lines.size()), 1, role, m_fonts.lineSpacing(role)};
+        m_lines.push_back({static_cast<int>(m_segments.size()), 0, 0.0});
+        const auto start = static_cast<int>(m_glyphs.size());
+        m_runWidths.clear();
+        double total = 0.0;
+        for (const NoteRun &run : text) {
+            m_runWidths.push_back(
+                m_fonts.append(run.text, faceIndex(role, bold || run.bold, run.subscript), m_glyphs, m_advances));
+            total += m_runWidths.back();
+        }
+        // Most texts fit on one line: no word splitting.
+        int first = start;
+        if (total <= width) {
+            for (std::size_t r = 0; r < text.size(); ++r) {
+                const NoteRun &run = text[r];
+                const auto count = static_cast<int>(run.text.size());
+                append(first, count, bold || run.bold, run.subscript, m_runWidths[r]);
+                first += count;
+            }
+            return finish(box);
+        }
+        for (const NoteRun &run : text) {
+            const bool b = bold || run.bold;
+            qsizetype from = 0;
+            while (from < run.text.size()) {
+                // A word with the spaces after it.
+                qsizetype end = from;
+                while (end < run.text.size() && run.text[end] != u' ')
+                    ++end;
+                while (end < run.text.size() && run.text[end] == u' ')
+                    ++end;
+                place(first + static_cast<int>(from), QStringView(run.text).mid(from, end - from), b, run.subscript,
+                    width);
+                from = end;
+            }
+            first += static_cast<int>(run.text.size());
+        }
+        return finish(box);
+    }
+
+private:
+    TextBox finish(TextBox box) const
+    {
+        box.count = static_cast<int>(m_lines.size()) - box.first;
+        return box;
+    }
+
+    double advance(int first, int count) const
+    {
+        double width = 0.0;
+        for (int i = first; i < first + count; ++i)
+            width += m_advances[static_cast<std::size_t>(i)];
+        return width;
+    }
+
+    // Runs of one face that follow one another on a line make one segment.
+    void append(int first, int count, bool bold, bool sub, double width)
+    {
+        Line &line = m_lines.back();
+        if (line.count > 0 && m_segments.back().bold == bold && m_segments.back().sub == sub)
+            m_segments.back().count += count;
+        else {
+            m_segments.push_back({first, count, line.width, bold, sub});
+            ++line.count;
+        }
+        line.width += width;
+    }
+
+    void newLine() { m_lines.push_back({static_cast<int>(m_segments.size()), 0, 0.0}); }
+
+    void place(int first, QStringView word, bool bold, bool sub, double width)
+    {
+        const auto count = static_cast<int>(word.size());
+        const double full = advance(first, count);
+        int lead = 0;
+        int end = count;
+        while (lead < end && word[lead].isSpace())
+            ++lead;
+        while (end > lead && word[end - 1].isSpace())
+            --end;
+        const double visible = advance(first + lead, end - lead);
+        if (m_lines.back().width + visible <= width) {
+            append(first, count, bold, sub, full);
+            return;
+        }
+        if (m_lines.back().count > 0) {
+            newLine();
+            if (visible <= width) {
+                append(first, count, bold, sub, full);
+                return;
+            }
+        }
+        // A word wider than the line (a long name without spaces): break it where it must.
+        int rest = count;
+        while (rest > 0) {
+            int fits = 1;
+            double fitting = m_advances[static_cast<std::size_t>(first)];
+            while (fits < rest
+                && m_lines.back().width + (fitting + m_advances[static_cast<std::size_t>(first + fits)]) <= width)
+                fitting += m_advances[static_cast<std::size_t>(first + fits++)];
+            append(first, fits, bold, sub, fitting);
+            first += fits;
+            rest -= fits;
+            if (rest > 0)
+                newLine();
+        }
+    }
+
+    Fonts m_fonts;
+    std::vector<quint32> m_glyphs;
+    std::vector<double> m_advances;
+    std::vector<Segment> m_segments;
+    std::vector<Line> m_lines;
+    std::vector<double> m_runWidths;
 };
 
 enum class Ink { Text, Muted, Warning };
@@ -128,35 +345,147 @@ QColor inkColour(Ink ink)
     return TextColour;
 }
 
+// Whole device pixels (1/1200 inch in the PDF) write shorter glyph positions. Rounds half away
+// from zero without a call into the maths library for every glyph.
+double wholePixels(double v)
+{
+    return v >= 0.0 ? static_cast<double>(static_cast<long long>(v + 0.5))
+                    : -static_cast<double>(static_cast<long long>(0.5 - v));
+}
+
 // What one page draws, gathered first and drawn at the end in a few calls: the fills, one glyph
 // run per font and colour, and the rules as one set of lines. The PDF writer starts a text
 // object for every run and a path for every line, and a table row holds only a few glyphs.
 class PageCanvas {
 public:
-    explicit PageCanvas(const Fonts &fonts)
-        : m_fonts(fonts)
+    explicit PageCanvas(const Typesetter &text)
+        : m_text(text)
     {
     }
 
     void fill(const QRectF &rect, const QColor &colour) { m_fills.push_back({rect, colour}); }
-    void rule(const QLineF &line) { m_rules.push_back(line); }
 
-    void text(const QPointF &baseline, const QString &text, Role role, bool bold, bool sub, Ink ink)
+    void rule(const QLineF &line)
     {
-        Run &run = m_runs[static_cast<std::size_t>(ink) * Fonts::Count + Fonts::index(role, bold, sub)];
-        // Whole device pixels (1/1200 inch in the PDF) write shorter glyph positions. Spaces
-        // draw nothing: readers of the PDF find the words by the gaps.
-        QPointF at = baseline;
-        m_fonts.forEachGlyph(text, role, bold, sub, [&](quint32 glyph, double advance, bool isSpace) {
-            if (!isSpace) {
-                run.glyphs.push_back(glyph);
-                run.positions.push_back(QPointF(std::round(at.x()), std::round(at.y())));
-            }
-            at.rx() += advance;
-        });
+        if (line.x1() != line.x2()) {
+            m_rules.push_back(line);
+            return;
+        }
+        // Vertical rules of rows one under another become one line per column; rows come
+        // down the page, so a rule continues the last one at its x or starts a new one.
+        for (Column &column : m_columns) {
+            if (column.x != line.x1())
+                continue;
+            if (std::abs(column.lines.back().y2() - line.y1()) < 0.5)
+                column.lines.back().setP2(line.p2());
+            else
+                column.lines.push_back(line);
+            return;
+        }
+        m_columns.push_back({line.x1(), {line}});
     }
 
-    void draw(QPainter &painter, double ruleWidth) const
+    void text(const QPointF &baseline, const Segment &segment, Role role, Ink ink)
+    {
+        Run &run = m_runs[static_cast<std::size_t>(ink) * FaceCount + faceIndex(role, segment.bold, segment.sub)];
+        const quint32 *glyphs = m_text.glyphs() + segment.first;
+        const double *advances = m_text.advances() + segment.first;
+        const double y = wholePixels(baseline.y());
+        double x = baseline.x();
+        bool wordStarts = true;
+        for (int i = 0; i < segment.count; ++i) {
+            if (glyphs[i] != Blank) {
+                run.glyphs.push_back(glyphs[i]);
+                run.positions.push_back(QPointF(wholePixels(x), y));
+                run.wordStarts.push_back(wordStarts);
+            }
+            wordStarts = glyphs[i] == Blank;
+            x += advances[i];
+        }
+    }
+
+    // The page as PDF drawing operators, in the order draw() paints: fills, texts, rules. A
+    // word starts where the layout put it; its glyphs follow at the font's own advances.
+    QByteArray pdfContent(std::vector<PdfFont> &fonts, double ruleWidth)
+    {
+        QByteArray out;
+        out.reserve(64 * 1024);
+        const auto colour = [&out](const QColor &c, const char *op) {
+            appendPdfNumber(out, c.redF());
+            out += ' ';
+            appendPdfNumber(out, c.greenF());
+            out += ' ';
+            appendPdfNumber(out, c.blueF());
+            out += op;
+        };
+        for (const auto &[rect, fillColour] : m_fills) {
+            colour(fillColour, " rg ");
+            for (const double v : {rect.x(), rect.y(), rect.width(), rect.height()}) {
+                appendPdfNumber(out, v);
+                out += ' ';
+            }
+            out += "re f\n";
+        }
+        static constexpr char Digits[] = "0123456789ABCDEF";
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
+            const Run &run = m_runs[i];
+            if (run.glyphs.isEmpty())
+                continue;
+            const std::size_t face = i % FaceCount;
+            const int weight = m_text.fonts().weight(face);
+            std::vector<bool> &used = fonts[static_cast<std::size_t>(weight)].used;
+            out += "BT /F";
+            appendPdfNumber(out, static_cast<long long>(weight));
+            out += ' ';
+            appendPdfNumber(out, m_text.fonts().font(face).pixelSize());
+            out += " Tf ";
+            colour(inkColour(static_cast<Ink>(i / FaceCount)), " rg 1 0 0 -1 0 0 Tm\n");
+            long long lastX = 0;
+            long long lastY = 0;
+            bool open = false;
+            for (qsizetype g = 0; g < run.glyphs.size(); ++g) {
+                if (run.wordStarts[static_cast<std::size_t>(g)]) {
+                    const auto x = static_cast<long long>(run.positions[g].x());
+                    const auto y = static_cast<long long>(run.positions[g].y());
+                    out += open ? "> Tj\n" : "";
+                    appendPdfNumber(out, x - lastX);
+                    out += ' ';
+                    appendPdfNumber(out, lastY - y);
+                    out += " Td <";
+                    lastX = x;
+                    lastY = y;
+                    open = true;
+                }
+                const quint32 glyph = run.glyphs[g];
+                if (used.size() <= glyph)
+                    used.resize(glyph + 1, false);
+                used[glyph] = true;
+                const char hex[4] = {Digits[(glyph >> 12) & 0xF], Digits[(glyph >> 8) & 0xF],
+                    Digits[(glyph >> 4) & 0xF], Digits[glyph & 0xF]};
+                out.append(hex, 4);
+            }
+            out += "> Tj\nET\n";
+        }
+        colour(RuleColour, " RG ");
+        appendPdfNumber(out, ruleWidth);
+        out += " w 2 J 2 j\n";
+        for (const QLineF &line : joinedRules()) {
+            for (const double v : {line.x1(), line.y1()}) {
+                appendPdfNumber(out, v);
+                out += ' ';
+            }
+            out += "m ";
+            for (const double v : {line.x2(), line.y2()}) {
+                appendPdfNumber(out, v);
+                out += ' ';
+            }
+            out += "l\n";
+        }
+        out += "S\n";
+        return out;
+    }
+
+    void draw(QPainter &painter, double ruleWidth)
     {
         for (const auto &[rect, colour] : m_fills)
             painter.fillRect(rect, colour);
@@ -164,12 +493,11 @@ public:
             const Run &run = m_runs[i];
             if (run.glyphs.isEmpty())
                 continue;
-            const std::size_t font = i % Fonts::Count;
             QGlyphRun glyphs;
-            glyphs.setRawFont(m_fonts.font(static_cast<Role>(font / 4), (font / 2) % 2, font % 2));
+            glyphs.setRawFont(m_text.fonts().font(i % FaceCount));
             glyphs.setGlyphIndexes(run.glyphs);
             glyphs.setPositions(run.positions);
-            painter.setPen(inkColour(static_cast<Ink>(i / Fonts::Count)));
+            painter.setPen(inkColour(static_cast<Ink>(i / FaceCount)));
             painter.drawGlyphRun(QPointF(0, 0), glyphs);
         }
         QPen pen(RuleColour);
@@ -180,144 +508,29 @@ public:
     }
 
 private:
-    // Vertical rules of rows one under another become one line per column.
-    std::vector<QLineF> joinedRules() const
+    std::vector<QLineF> joinedRules()
     {
-        std::vector<QLineF> vertical;
-        std::vector<QLineF> out;
-        for (const QLineF &line : m_rules)
-            (line.x1() == line.x2() ? vertical : out).push_back(line);
-        std::sort(vertical.begin(), vertical.end(),
-            [](const QLineF &a, const QLineF &b) { return a.x1() != b.x1() ? a.x1() < b.x1() : a.y1() < b.y1(); });
-        for (const QLineF &line : vertical) {
-            if (!out.empty() && out.back().x1() == line.x1() && out.back().x2() == line.x2()
-                && std::abs(out.back().y2() - line.y1()) < 0.5)
-                out.back().setP2(line.p2());
-            else
-                out.push_back(line);
-        }
+        std::vector<QLineF> out = m_rules;
+        std::sort(m_columns.begin(), m_columns.end(), [](const Column &a, const Column &b) { return a.x < b.x; });
+        for (const Column &column : m_columns)
+            out.insert(out.end(), column.lines.begin(), column.lines.end());
         return out;
     }
 
     struct Run {
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        std::vector<bool> wordStarts;
     };
-    const Fonts &m_fonts;
+    struct Column {
+        double x = 0.0;
+        std::vector<QLineF> lines;
+    };
+    const Typesetter &m_text;
     std::vector<std::pair<QRectF, QColor>> m_fills;
-    std::array<Run, Fonts::Count * InkCount> m_runs;
+    std::array<Run, FaceCount * InkCount> m_runs;
     std::vector<QLineF> m_rules;
-};
-
-struct Segment {
-    QString text;
-    bool bold = false;
-    bool sub = false;
-    double x = 0.0;
-};
-
-struct Line {
-    std::vector<Segment> segments;
-    double width = 0.0;
-};
-
-// A text wrapped to a width.
-struct TextBox {
-    std::vector<Line> lines;
-    Role role = Role::Body;
-    double lineHeight = 0.0;
-    double height() const { return static_cast<double>(lines.size()) * lineHeight; }
-};
-
-class Wrapper {
-public:
-    explicit Wrapper(const Fonts &fonts)
-        : m_fonts(fonts)
-    {
-    }
-
-    TextBox wrap(const NoteText &text, Role role, bool bold, double width) const
-    {
-        TextBox box;
-        box.role = role;
-        box.lineHeight = m_fonts.lineSpacing(role);
-        box.lines.emplace_back();
-        // Most texts fit on one line: one measurement per run, no word splitting.
-        double total = 0.0;
-        for (const NoteRun &run : text)
-            total += advance(run.text, role, bold || run.bold, run.subscript);
-        if (total <= width) {
-            for (const NoteRun &run : text)
-                append(box.lines.back(), run.text, bold || run.bold, run.subscript,
-                    advance(run.text, role, bold || run.bold, run.subscript));
-            return box;
-        }
-        for (const NoteRun &run : text) {
-            const bool b = bold || run.bold;
-            qsizetype start = 0;
-            while (start < run.text.size()) {
-                // A word with the spaces after it.
-                qsizetype end = start;
-                while (end < run.text.size() && run.text[end] != u' ')
-                    ++end;
-                while (end < run.text.size() && run.text[end] == u' ')
-                    ++end;
-                place(box, run.text.mid(start, end - start), role, b, run.subscript, width);
-                start = end;
-            }
-        }
-        return box;
-    }
-
-private:
-    double advance(const QString &text, Role role, bool bold, bool sub) const
-    {
-        return m_fonts.advance(text, role, bold, sub);
-    }
-
-    static void append(Line &line, const QString &text, bool bold, bool sub, double width)
-    {
-        if (!line.segments.empty() && line.segments.back().bold == bold && line.segments.back().sub == sub)
-            line.segments.back().text += text;
-        else
-            line.segments.push_back({text, bold, sub, line.width});
-        line.width += width;
-    }
-
-    void place(TextBox &box, const QString &word, Role role, bool bold, bool sub, double width) const
-    {
-        const double full = advance(word, role, bold, sub);
-        const double visible = advance(QStringView(word).trimmed().toString(), role, bold, sub);
-        Line *line = &box.lines.back();
-        if (line->width + visible <= width) {
-            append(*line, word, bold, sub, full);
-            return;
-        }
-        if (!line->segments.empty()) {
-            box.lines.emplace_back();
-            line = &box.lines.back();
-            if (visible <= width) {
-                append(*line, word, bold, sub, full);
-                return;
-            }
-        }
-        // A word wider than the line (a long name without spaces): break it where it must.
-        QString rest = word;
-        while (!rest.isEmpty()) {
-            qsizetype fits = 1;
-            while (fits < rest.size() && line->width + advance(rest.left(fits + 1), role, bold, sub) <= width)
-                ++fits;
-            const QString piece = rest.left(fits);
-            append(*line, piece, bold, sub, advance(piece, role, bold, sub));
-            rest = rest.mid(fits);
-            if (!rest.isEmpty()) {
-                box.lines.emplace_back();
-                line = &box.lines.back();
-            }
-        }
-    }
-
-    const Fonts &m_fonts;
+    std::vector<Column> m_columns;
 };
 
 struct Cell {
@@ -333,16 +546,18 @@ struct Item {
     double spaceBefore = 0.0;
     double height = 0.0;
     bool keepWithNext = false;
-    // Text pieces: the wrapped lines, their indent and colour.
-    std::vector<TextBox> boxes;
+    // Text pieces: the wrapped lines (a range of the layout's boxes), their indent and colour.
+    int firstBox = 0;
+    int boxCount = 0;
     double gap = 0.0; // between the boxes of a formula
     double indent = 0.0;
     NoteTone tone = NoteTone::Normal;
     NoteBlockKind blockKind = NoteBlockKind::Paragraph;
-    // Table rows.
-    std::vector<Cell> cells;
+    // Table rows: a range of the layout's cells.
+    int firstCell = 0;
+    int cellCount = 0;
     NoteRowStyle style = NoteRowStyle::Plain;
-    QString continues;
+    const QString *continues = nullptr;
 };
 
 struct TableGeometry {
@@ -358,16 +573,27 @@ struct Placed {
 // Lays the whole note out once; paint() then draws any page of it.
 class Layout {
 public:
-    Layout(const CalculationNote &note, QPagedPaintDevice &device)
+    // The paint area of a page: its resolution and its size in device pixels.
+    struct Page {
+        int dpi = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    Layout(const CalculationNote &note, const Page &page)
         : m_note(note)
-        , m_dpi(device.logicalDpiY())
-        , m_fonts(device)
-        , m_wrapper(m_fonts)
-        , m_width(device.width())
-        , m_bottom(device.height() - mm(9.0))
+        , m_dpi(page.dpi)
+        , m_text(page.dpi)
+        , m_width(page.width)
+        , m_bottom(page.height - mm(9.0))
     {
         measure();
         paginate();
+        m_program = wrap(NoteText{{m_note.footer, false, false}}, Role::Footer, false, m_width * 0.7);
+        for (int page = 0; page < pageCount(); ++page)
+            m_sheets.push_back(
+                wrap(NoteText{{QStringLiteral("Лист %1 из %2").arg(page + 1).arg(pageCount()), false, false}},
+                    Role::Footer, false, m_width * 0.3));
     }
 
     int pageCount() const { return static_cast<int>(m_pages.size()); }
@@ -376,7 +602,7 @@ public:
     {
         NotePageLayout out;
         out.contentBottom = m_bottom;
-        for (const auto &page : m_pages) {
+        for (const std::vector<Placed> &page : m_pages) {
             out.pages.emplace_back();
             for (const Placed &placed : page)
                 out.pages.back().push_back(placed.piece);
@@ -386,32 +612,56 @@ public:
 
     void paint(QPainter &painter, int page) const
     {
-        PageCanvas canvas(m_fonts);
+        PageCanvas canvas(m_text);
         for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
             paintPiece(canvas, placed);
         paintFooter(canvas, page);
         canvas.draw(painter, mm(0.15));
     }
 
+    std::vector<PdfFont> pdfFonts() const { return m_text.fonts().pdfFonts(); }
+
+    QByteArray pdfContent(int page, std::vector<PdfFont> &fonts) const
+    {
+        PageCanvas canvas(m_text);
+        for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
+            paintPiece(canvas, placed);
+        paintFooter(canvas, page);
+        return canvas.pdfContent(fonts, mm(0.15));
+    }
+
 private:
     double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
 
-    TextBox wrap(const NoteText &text, Role role, bool bold, double width) const
+    TextBox wrap(const NoteText &text, Role role, bool bold, double width)
     {
-        return m_wrapper.wrap(text, role, bold, width);
+        return m_text.wrap(text, role, bold, width);
     }
 
-    Cell cell(const NoteText &text, int first, int last, const std::vector<double> &x, bool bold) const
+    const Cell &cellAt(int i) const { return m_cells[static_cast<std::size_t>(i)]; }
+
+    void addCell(Item &item, const NoteText &text, int first, int last, const std::vector<double> &x, bool bold)
     {
         const double width = x[static_cast<std::size_t>(last) + 1] - x[static_cast<std::size_t>(first)] - 2 * mm(1.2);
-        return {wrap(text, Role::Table, bold, width), first, last};
+        if (item.cellCount == 0)
+            item.firstCell = static_cast<int>(m_cells.size());
+        m_cells.push_back({wrap(text, Role::Table, bold, width), first, last});
+        ++item.cellCount;
     }
 
-    static double rowHeight(const std::vector<Cell> &cells, double padding)
+    void addBox(Item &item, const TextBox &box)
+    {
+        if (item.boxCount == 0)
+            item.firstBox = static_cast<int>(m_boxes.size());
+        m_boxes.push_back(box);
+        ++item.boxCount;
+    }
+
+    double rowHeight(const Item &item, double padding) const
     {
         double height = 0.0;
-        for (const Cell &c : cells)
-            height = std::max(height, c.box.height());
+        for (int c = item.firstCell; c < item.firstCell + item.cellCount; ++c)
+            height = std::max(height, cellAt(c).box.height());
         return height + 2 * padding;
     }
 
@@ -429,10 +679,10 @@ private:
         geometry.header.kind = NotePiece::TableHeader;
         geometry.header.block = b;
         for (int c = 0; c <= last; ++c)
-            geometry.header.cells.push_back(
-                cell(table.columns[static_cast<std::size_t>(c)].title, c, c, geometry.x, true));
-        geometry.header.height = rowHeight(geometry.header.cells, mm(0.8));
+            addCell(geometry.header, table.columns[static_cast<std::size_t>(c)].title, c, c, geometry.x, true);
+        geometry.header.height = rowHeight(geometry.header, mm(0.8));
 
+        m_items.reserve(m_items.size() + table.rows.size());
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const NoteRow &row = table.rows[r];
             Item item;
@@ -441,14 +691,13 @@ private:
             item.row = static_cast<int>(r);
             item.spaceBefore = r == 0 ? mm(2.0) : 0.0;
             item.style = row.style;
-            item.continues = row.continues;
+            item.continues = &row.continues;
             const bool strong = row.style == NoteRowStyle::Total || row.style == NoteRowStyle::Chosen;
             const int count = static_cast<int>(row.cells.size());
             for (int c = 0; c < count && c <= last; ++c)
-                item.cells.push_back(
-                    cell(row.cells[static_cast<std::size_t>(c)], c, c == count - 1 ? last : c, geometry.x, strong));
-            item.height = rowHeight(item.cells, mm(0.6));
-            m_items.push_back(std::move(item));
+                addCell(item, row.cells[static_cast<std::size_t>(c)], c, c == count - 1 ? last : c, geometry.x, strong);
+            item.height = rowHeight(item, mm(0.6));
+            m_items.push_back(item);
         }
     }
 
@@ -470,12 +719,13 @@ private:
                 item.blockKind = block.kind;
                 const Role role = block.kind == NoteBlockKind::Title ? Role::Title : Role::Heading;
                 for (const NoteText &line : block.lines)
-                    item.boxes.push_back(wrap(line, role, true, m_width));
-                item.height
-                    = item.boxes.empty() ? 0.0 : item.boxes.front().height() * static_cast<double>(item.boxes.size());
+                    addBox(item, wrap(line, role, true, m_width));
+                item.height = item.boxCount == 0
+                    ? 0.0
+                    : m_boxes[static_cast<std::size_t>(item.firstBox)].height() * static_cast<double>(item.boxCount);
                 item.spaceBefore = block.kind == NoteBlockKind::Title ? 0.0 : mm(5.0);
                 item.keepWithNext = true;
-                m_items.push_back(std::move(item));
+                m_items.push_back(item);
                 break;
             }
             case NoteBlockKind::Paragraph:
@@ -484,11 +734,11 @@ private:
                     item.block = index;
                     item.row = static_cast<int>(l);
                     item.tone = block.tone;
-                    item.boxes.push_back(wrap(block.lines[l], Role::Body, false, m_width));
-                    item.height = item.boxes.front().height();
+                    addBox(item, wrap(block.lines[l], Role::Body, false, m_width));
+                    item.height = m_boxes.back().height();
                     item.spaceBefore = l == 0 ? mm(2.0) : mm(0.8);
                     item.keepWithNext = tableFollows && l + 1 == block.lines.size();
-                    m_items.push_back(std::move(item));
+                    m_items.push_back(item);
                 }
                 break;
             case NoteBlockKind::Formula: {
@@ -498,12 +748,12 @@ private:
                 item.indent = mm(5.0);
                 item.gap = mm(0.7);
                 for (const NoteText &line : block.lines) {
-                    item.boxes.push_back(wrap(line, Role::Body, false, m_width - item.indent));
-                    item.height += item.boxes.back().height();
+                    addBox(item, wrap(line, Role::Body, false, m_width - item.indent));
+                    item.height += m_boxes.back().height();
                 }
-                item.height += item.gap * static_cast<double>(std::max<std::size_t>(item.boxes.size(), 1) - 1);
+                item.height += item.gap * static_cast<double>(std::max(item.boxCount, 1) - 1);
                 item.spaceBefore = mm(2.0);
-                m_items.push_back(std::move(item));
+                m_items.push_back(item);
                 break;
             }
             }
@@ -543,7 +793,7 @@ private:
                 m_pages.back().push_back({{NotePiece::TableHeader, item.block, -1, y, header.height}, &header});
                 y += header.height;
                 table = item.block;
-                if (item.row > 0 && !item.continues.isEmpty())
+                if (item.row > 0 && item.continues && !item.continues->isEmpty())
                     y += placeContinuation(item, y);
             }
             m_pages.back().push_back({{item.kind, item.block, item.row, y, item.height}, &item});
@@ -561,9 +811,9 @@ private:
         continuation.row = item.row;
         continuation.style = NoteRowStyle::Detail;
         const int last = static_cast<int>(geometry.x.size()) - 2;
-        continuation.cells.push_back(cell(
-            NoteText{{item.continues + QStringLiteral(" (продолжение)"), false, false}}, 0, last, geometry.x, false));
-        continuation.height = rowHeight(continuation.cells, mm(0.6));
+        addCell(continuation, NoteText{{*item.continues + QStringLiteral(" (продолжение)"), false, false}}, 0, last,
+            geometry.x, false);
+        continuation.height = rowHeight(continuation, mm(0.6));
         m_pages.back().push_back(
             {{NotePiece::Continuation, item.block, item.row, y, continuation.height}, &continuation});
         return continuation.height;
@@ -572,17 +822,20 @@ private:
     void paintBox(
         PageCanvas &canvas, const TextBox &box, double left, double top, double width, NoteAlign align, Ink ink) const
     {
-        const double ascent = m_fonts.ascent(box.role);
+        const double ascent = m_text.fonts().ascent(box.role);
         double baseline = top + ascent;
-        for (const Line &line : box.lines) {
+        for (int l = box.first; l < box.first + box.count; ++l) {
+            const Line &line = m_text.line(l);
             double x = left;
             if (align == NoteAlign::Right)
                 x += width - line.width;
             else if (align == NoteAlign::Centre)
                 x += (width - line.width) / 2;
-            for (const Segment &segment : line.segments)
-                canvas.text(QPointF(x + segment.x, baseline + (segment.sub ? ascent * 0.22 : 0.0)), segment.text,
-                    box.role, segment.bold, segment.sub, ink);
+            for (int s = line.first; s < line.first + line.count; ++s) {
+                const Segment &segment = m_text.segment(s);
+                canvas.text(
+                    QPointF(x + segment.x, baseline + (segment.sub ? ascent * 0.22 : 0.0)), segment, box.role, ink);
+            }
             baseline += box.lineHeight;
         }
     }
@@ -602,7 +855,8 @@ private:
             canvas.fill(QRectF(mm(1.5), top, mm(0.6), item.height), FormulaBar);
         const NoteAlign align = item.blockKind == NoteBlockKind::Title ? NoteAlign::Centre : NoteAlign::Left;
         double y = top;
-        for (const TextBox &box : item.boxes) {
+        for (int b = item.firstBox; b < item.firstBox + item.boxCount; ++b) {
+            const TextBox &box = m_boxes[static_cast<std::size_t>(b)];
             paintBox(canvas, box, item.indent, y, m_width - item.indent, align, ink);
             y += box.height() + item.gap;
         }
@@ -625,7 +879,8 @@ private:
 
         const double padding = item.kind == NotePiece::TableHeader ? mm(0.8) : mm(0.6);
         const Ink ink = item.style == NoteRowStyle::Detail ? Ink::Muted : Ink::Text;
-        for (const Cell &c : item.cells) {
+        for (int i = item.firstCell; i < item.firstCell + item.cellCount; ++i) {
+            const Cell &c = cellAt(i);
             const double x0 = geometry.x[static_cast<std::size_t>(c.firstColumn)] + mm(1.2);
             const double x1 = geometry.x[static_cast<std::size_t>(c.lastColumn) + 1] - mm(1.2);
             const NoteAlign align = item.kind == NotePiece::TableHeader ? NoteAlign::Centre
@@ -642,8 +897,8 @@ private:
         if (item.kind == NotePiece::TableHeader)
             canvas.rule({left, top, right, top});
         canvas.rule({left, top, left, bottom});
-        for (const Cell &c : item.cells) {
-            const double x = geometry.x[static_cast<std::size_t>(c.lastColumn) + 1];
+        for (int i = item.firstCell; i < item.firstCell + item.cellCount; ++i) {
+            const double x = geometry.x[static_cast<std::size_t>(cellAt(i).lastColumn) + 1];
             canvas.rule({x, top, x, bottom});
         }
     }
@@ -652,24 +907,24 @@ private:
     {
         const double lineY = m_bottom + mm(4.0);
         canvas.rule({0, lineY, m_width, lineY});
-        const TextBox program = wrap(NoteText{{m_note.footer, false, false}}, Role::Footer, false, m_width * 0.7);
-        const TextBox sheet
-            = wrap(NoteText{{QStringLiteral("Лист %1 из %2").arg(page + 1).arg(pageCount()), false, false}},
-                Role::Footer, false, m_width * 0.3);
-        paintBox(canvas, program, 0, lineY + mm(0.8), m_width * 0.7, NoteAlign::Left, Ink::Muted);
-        paintBox(canvas, sheet, m_width * 0.7, lineY + mm(0.8), m_width * 0.3, NoteAlign::Right, Ink::Muted);
+        paintBox(canvas, m_program, 0, lineY + mm(0.8), m_width * 0.7, NoteAlign::Left, Ink::Muted);
+        paintBox(canvas, m_sheets[static_cast<std::size_t>(page)], m_width * 0.7, lineY + mm(0.8), m_width * 0.3,
+            NoteAlign::Right, Ink::Muted);
     }
 
     const CalculationNote &m_note;
     double m_dpi;
-    Fonts m_fonts;
-    Wrapper m_wrapper;
+    Typesetter m_text;
     double m_width;
     double m_bottom;
     std::vector<Item> m_items;
+    std::vector<Cell> m_cells;
+    std::vector<TextBox> m_boxes;
     std::vector<TableGeometry> m_tables;
     std::deque<Item> m_continuations; // stable addresses for the pages
     std::vector<std::vector<Placed>> m_pages;
+    TextBox m_program; // the footer's program name and version
+    std::vector<TextBox> m_sheets; // "Лист N из M" by page
 };
 
 } // namespace
@@ -680,14 +935,25 @@ QPageLayout notePageLayout()
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 12, 10, 12), QPageLayout::Millimeter);
 }
 
+namespace {
+
+Layout::Page pageOf(const QPagedPaintDevice &device)
+{
+    return {device.logicalDpiY(), device.width(), device.height()};
+}
+
+constexpr int PdfResolution = 1200;
+
+} // namespace
+
 NotePageLayout layoutNote(const CalculationNote &note, QPagedPaintDevice &device)
 {
-    return Layout(note, device).pieces();
+    return Layout(note, pageOf(device)).pieces();
 }
 
 int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
 {
-    const Layout layout(note, device);
+    const Layout layout(note, pageOf(device));
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int page = 0; page < layout.pageCount(); ++page) {
@@ -699,24 +965,28 @@ int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
     return layout.pageCount();
 }
 
+// The file is written directly rather than painted on a QPdfWriter: the pages are the same
+// glyphs, fills and rules, but embedding a font there loads every glyph through the hinting
+// interpreter and scans the whole character map, which took more time than the rest of a
+// long note together.
 NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path)
 {
     const NoteWriteResult failed{false, QStringLiteral("Не удалось сохранить файл!"), 0};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed;
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(notePageLayout());
-        writer.setResolution(1200);
-        writer.setTitle(note.title);
-        writer.setCreator(note.footer);
-        pages = renderNote(note, writer);
-    }
-    if (!file.commit())
+    const QPageLayout pageLayout = notePageLayout();
+    const QRect area = pageLayout.paintRectPixels(PdfResolution);
+    const Layout layout(note, {PdfResolution, area.width(), area.height()});
+    std::vector<PdfFont> fonts = layout.pdfFonts();
+    std::vector<PdfPage> pages;
+    for (int page = 0; page < layout.pageCount(); ++page)
+        pages.push_back({layout.pdfContent(page, fonts)});
+    const QByteArray bytes
+        = pdfFile(pages, fonts, pageLayout, PdfResolution, {note.title, note.footer, QDateTime::currentDateTimeUtc()});
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return failed;
-    return {true, {}, pages};
+    return {true, {}, layout.pageCount()};
 }
 
 } // namespace toko

@@ -8,6 +8,9 @@
 
 #include "common/QtPrinters.h"
 
+#include <QDir>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,39 @@ TEST(NotePdfFile, IsA4WithItsFontsEmbeddedAndItsTitle)
     const QString text = pdf::text(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Проект: Корпус 2, этаж 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("Файл проекта: не сохранён")));
+}
+
+// The file as any reader opens it: poppler draws every page without a complaint about the
+// file or its fonts, and the embedded glyphs have ink (the title's band holds nothing but text).
+TEST(NotePdfFile, EveryPageDrawsWithoutFaultAndItsGlyphsHaveInk)
+{
+    Workspace ws;
+    ws.project = samples::mixed();
+    CalculateBudget(ws, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.pdf"));
+    ASSERT_TRUE(writeNotePdf(
+        buildCalculationNote({ws, {}, MadeAt, VersionNumber{1, 6, 1, 55}, QStringLiteral("Ёлка"), std::nullopt, {}}),
+        path)
+                    .saved);
+
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-gray"), path,
+            dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+    EXPECT_EQ(pdftoppm.exitCode(), 0);
+    EXPECT_EQ(pdftoppm.readAllStandardError().toStdString(), "");
+
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pages.size(), pdf::pageCount(path));
+    const QImage first(dir.filePath(pages.front()));
+    ASSERT_FALSE(first.isNull());
+    int ink = 0;
+    for (int y = 0; y < first.height() * 6 / 100; ++y)
+        for (int x = 0; x < first.width(); ++x)
+            ink += qGray(first.pixel(x, y)) < 160 ? 1 : 0;
+    EXPECT_GT(ink, 40);
 }
 
 TEST(NotePdfFile, AFailedWriteLeavesTheEarlierFile)
