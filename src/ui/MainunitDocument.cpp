@@ -9,6 +9,7 @@
 #include "ui/UiLook.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -40,7 +41,11 @@ QString droppedProjectFile(const QMimeData *mime)
 
 void TForm1::createDocument()
 {
-    setWindowIcon(programIcon());
+    // A window without an icon of its own shows the application's; the program sets that one
+    // before the window exists (prepareApplication), and decoding all eight sizes again for
+    // the window, and handing them to the window system twice, costs start-up time.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(programIcon());
     setAcceptDrops(true);
     m_savedProject.reset(m_ws.project);
 
