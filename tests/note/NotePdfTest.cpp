@@ -132,16 +132,26 @@ TEST_P(NotePdf, ShowsEveryFigureOfTheWindowAndTheValuesTheCalculationUsed)
 INSTANTIATE_TEST_SUITE_P(Projects, NotePdf, testing::ValuesIn(Cases),
     [](const testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
 
-TEST(NotePdfFile, IsA4WithItsFontsEmbeddedAndItsTitle)
+namespace {
+
+// The calculated project's note with the title, written as note.pdf into the folder.
+QString writtenTitledNote(const Project &project, const QString &title, const QTemporaryDir &dir)
 {
     Workspace ws;
-    ws.project = samples::worked24V();
+    ws.project = project;
     CalculateBudget(ws, true);
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("note.pdf"));
-    const NoteInput input{
-        ws, {}, MadeAt, VersionNumber{1, 6, 1, 55}, QStringLiteral("Корпус 2, этаж 3"), std::nullopt, {}};
-    ASSERT_TRUE(writeNotePdf(buildCalculationNote(input), path).saved);
+    const NoteInput input{ws, {}, MadeAt, VersionNumber{1, 6, 1, 55}, title, std::nullopt, {}};
+    return writeNotePdf(buildCalculationNote(input), path).saved ? path : QString();
+}
+
+} // namespace
+
+TEST(NotePdfFile, IsA4WithItsFontsEmbeddedAndItsTitle)
+{
+    QTemporaryDir dir;
+    const QString path = writtenTitledNote(samples::worked24V(), QStringLiteral("Корпус 2, этаж 3"), dir);
+    ASSERT_FALSE(path.isEmpty());
 
     const QString info = pdf::run(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(
@@ -166,15 +176,9 @@ TEST(NotePdfFile, IsA4WithItsFontsEmbeddedAndItsTitle)
 // file or its fonts, and the embedded glyphs have ink (the title's band holds nothing but text).
 TEST(NotePdfFile, EveryPageDrawsWithoutFaultAndItsGlyphsHaveInk)
 {
-    Workspace ws;
-    ws.project = samples::mixed();
-    CalculateBudget(ws, true);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("note.pdf"));
-    ASSERT_TRUE(writeNotePdf(
-        buildCalculationNote({ws, {}, MadeAt, VersionNumber{1, 6, 1, 55}, QStringLiteral("Ёлка"), std::nullopt, {}}),
-        path)
-                    .saved);
+    const QString path = writtenTitledNote(samples::mixed(), QStringLiteral("Ёлка"), dir);
+    ASSERT_FALSE(path.isEmpty());
 
     QProcess pdftoppm;
     pdftoppm.start(QStringLiteral("pdftoppm"),
