@@ -62,10 +62,15 @@ void BackgroundStart::applicationCreated(QApplication &)
         m_applicationCreated = connectBus;
         m_finishing = !connectBus;
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_fontsReady; });
     }
     runningStart = this;
     qAddPostRoutine(finishRunningStart);
+}
+
+void BackgroundStart::waitForFonts()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_fontsReady; });
 }
 
 void BackgroundStart::finish()
@@ -92,11 +97,14 @@ void prepareApplication(QApplication &app, BackgroundStart *background)
     if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
-    QApplication::setFont(QFont(uiFontFamily()));
     useProgramPalette();
     // Task bars and docks show the icon and group the window under the desktop entry.
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("tokobalans"));
+    // What needs no font is done above, while fontconfig may still be getting ready.
+    if (background)
+        background->waitForFonts();
+    QApplication::setFont(QFont(uiFontFamily()));
 }
 
 } // namespace toko

@@ -24,11 +24,12 @@ public:
     BackgroundStart(const BackgroundStart &) = delete;
     BackgroundStart &operator=(const BackgroundStart &) = delete;
 
-    // The application object exists: the session bus may be connected. Returns once fontconfig
-    // is initialised, as the program is about to ask for fonts: fontconfig does not wait for a
-    // second caller, it would initialise itself twice over. It waits for the worker before it
-    // goes.
+    // The application object exists: the session bus may be connected. It waits for the worker
+    // before it goes.
     void applicationCreated(QApplication &app);
+    // Returns once fontconfig is initialised; called before the program first asks for a font:
+    // fontconfig does not wait for a second caller, it would initialise itself twice over.
+    void waitForFonts();
     void finish();
 
 private:
