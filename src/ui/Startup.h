@@ -5,6 +5,7 @@
 #include <thread>
 
 class QApplication;
+class QWidget;
 
 namespace toko {
 
@@ -44,9 +45,13 @@ private:
 };
 
 // What the program sets up before its window exists: the title, Qt's Russian texts of the
-// standard buttons ("Да", "Нет", "Отмена"), the window font, the program's light palette, its
-// icon and the name of its desktop entry. With background, the rest of its start-up work goes
+// standard buttons ("Да", "Нет", "Отмена"), the window font, the program's light palette and
+// the name of its desktop entry. With background, the rest of its start-up work goes
 // on in the background while the window is built.
 void prepareApplication(QApplication &app, BackgroundStart *background = nullptr);
+
+// Shows the program's main window, which has set its own icon while no application icon was
+// set, and makes that icon the application's, for the windows that follow.
+void showMainWindow(QWidget &window);
 
 } // namespace toko
