@@ -119,7 +119,11 @@ int main(int argc, char *argv[])
     PaintWatch watch(window);
     watch.onFirstPaint = [&] { phase("first paint done"); };
     app.installEventFilter(&watch);
+#ifdef TOKO_PROBE_MAIN_WINDOW
+    toko::showMainWindow(window);
+#else
     window.show();
+#endif
     phase("window shown");
     return QApplication::exec();
 }

@@ -116,6 +116,10 @@ void TForm1::FormCreate()
     Panel1->move(0, ToolBarHeight);
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("Panel1Body"));
+    // The body joins the window only once it is filled; with the window's font from the start,
+    // the captions and edits built inside it are measured once, in the font they are shown in,
+    // and not first in the application's default font.
+    m_body->setFont(font());
     setBackground(*m_body, WindowColour);
 
     createPanels();

@@ -41,9 +41,8 @@ QString droppedProjectFile(const QMimeData *mime)
 
 void TForm1::createDocument()
 {
-    // A window without an icon of its own shows the application's; the program sets that one
-    // before the window exists (prepareApplication), and decoding all eight sizes again for
-    // the window, and handing them to the window system twice, costs start-up time.
+    // The program's main window comes before the application's icon (showMainWindow) and
+    // brings the icon; a window made after it shows the application's.
     if (QApplication::windowIcon().isNull())
         setWindowIcon(programIcon());
     setAcceptDrops(true);

@@ -7,6 +7,7 @@
 #include "ui/PngImages.h"
 #include "ui/UiLook.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -66,6 +67,42 @@ QGroupBox *groupBox(QWidget *parent, const QString &objectName, const QString &t
     box->setGeometry(geometry);
     return box;
 }
+
+// A backup-time list: its items are all one height. Qt builds a list's drop-down the first time
+// it is asked for the list's view, its item delegate or a font change; this list leaves it to
+// the first drop, so that the window does not build two drop-downs nobody may open.
+class BackupTimeList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (!m_dropDownReady) {
+            m_dropDownReady = true;
+            setItemHeight(*this, scaled(16));
+            // The drop-down is a window of its own: it shows the list's font, as Qt gives it
+            // when the font is set after the drop-down exists.
+            view()->window()->setFont(font());
+            view()->doItemsLayout();
+        }
+        QComboBox::showPopup();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        // A font change hands the font to the drop-down, building it; before the first drop
+        // the drop-down takes the font then. Nothing else of the list has been measured yet.
+        if (event->type() == QEvent::FontChange && !m_dropDownReady) {
+            QWidget::changeEvent(event); // NOLINT(bugprone-parent-virtual-call)
+            return;
+        }
+        QComboBox::changeEvent(event);
+    }
+
+private:
+    bool m_dropDownReady = false;
+};
 
 bool isDigitsOnly(const QString &text)
 {
@@ -150,19 +187,18 @@ void SettingsPanel::createBackupTime()
         GroupRezerv, QStringLiteral("LabelRezrv"), QStringLiteral("Деж. режим  +  Режим трев."), scaled(9), scaled(15));
     LabelRezrv->resize(
         std::clamp(LabelRezrv->width(), scaled(144), GroupRezerv->width() - LabelRezrv->x()), LabelRezrv->height());
-    ChasS = new QComboBox(GroupRezerv);
+    ChasS = new BackupTimeList(GroupRezerv);
     ChasS->setObjectName(QStringLiteral("ChasS"));
     ChasS->setAccessibleName(QStringLiteral("Время резервирования в дежурном режиме"));
     ChasS->addItems(standbyTimeTexts());
     ChasS->setGeometry(scaled(3), scaled(30), scaled(77), scaled(21));
-    ChasA = new QComboBox(GroupRezerv);
+    ChasA = new BackupTimeList(GroupRezerv);
     ChasA->setObjectName(QStringLiteral("ChasA"));
     ChasA->setAccessibleName(QStringLiteral("Время резервирования в режиме тревоги"));
     ChasA->addItems(alarmTimeTexts());
     ChasA->setGeometry(scaled(81), scaled(30), scaled(77), scaled(21));
     for (QComboBox *list : {ChasS, ChasA}) {
         list->setFont(uiFont(11, true));
-        setItemHeight(*list, scaled(16)); // the backup-time items are all one height
         list->setMaxVisibleItems(list->count());
         connect(list, &QComboBox::currentIndexChanged, this,
             [this] { emit backupTimeChosen(ChasS->currentIndex(), ChasA->currentIndex()); });

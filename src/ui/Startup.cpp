@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWidget>
 
 #include <fontconfig/fontconfig.h>
 
@@ -62,10 +63,15 @@ void BackgroundStart::applicationCreated(QApplication &)
         m_applicationCreated = connectBus;
         m_finishing = !connectBus;
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_fontsReady; });
     }
     runningStart = this;
     qAddPostRoutine(finishRunningStart);
+}
+
+void BackgroundStart::waitForFonts()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_fontsReady; });
 }
 
 void BackgroundStart::finish()
@@ -92,11 +98,24 @@ void prepareApplication(QApplication &app, BackgroundStart *background)
     if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
-    QApplication::setFont(QFont(uiFontFamily()));
     useProgramPalette();
-    // Task bars and docks show the icon and group the window under the desktop entry.
-    QApplication::setWindowIcon(programIcon());
+    // Task bars and docks group the window under the desktop entry. The program's icon is the
+    // main window's own, and the application's once the window is up (showMainWindow).
     QGuiApplication::setDesktopFileName(QStringLiteral("tokobalans"));
+    // What needs no font is done above, while fontconfig may still be getting ready.
+    if (background)
+        background->waitForFonts();
+    QApplication::setFont(QFont(uiFontFamily()));
+}
+
+void showMainWindow(QWidget &window)
+{
+    // The window system gets the icon when the window is made, and again when a widget window
+    // with an icon is made: a window made with no application icon yet, and an icon of its
+    // own, hands the eight sizes over once. The dialogs that come later take the application's.
+    window.show();
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(window.windowIcon());
 }
 
 } // namespace toko

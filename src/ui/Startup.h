@@ -5,6 +5,7 @@
 #include <thread>
 
 class QApplication;
+class QWidget;
 
 namespace toko {
 
@@ -24,11 +25,12 @@ public:
     BackgroundStart(const BackgroundStart &) = delete;
     BackgroundStart &operator=(const BackgroundStart &) = delete;
 
-    // The application object exists: the session bus may be connected. Returns once fontconfig
-    // is initialised, as the program is about to ask for fonts: fontconfig does not wait for a
-    // second caller, it would initialise itself twice over. It waits for the worker before it
-    // goes.
+    // The application object exists: the session bus may be connected. It waits for the worker
+    // before it goes.
     void applicationCreated(QApplication &app);
+    // Returns once fontconfig is initialised; called before the program first asks for a font:
+    // fontconfig does not wait for a second caller, it would initialise itself twice over.
+    void waitForFonts();
     void finish();
 
 private:
@@ -43,9 +45,13 @@ private:
 };
 
 // What the program sets up before its window exists: the title, Qt's Russian texts of the
-// standard buttons ("Да", "Нет", "Отмена"), the window font, the program's light palette, its
-// icon and the name of its desktop entry. With background, the rest of its start-up work goes
+// standard buttons ("Да", "Нет", "Отмена"), the window font, the program's light palette and
+// the name of its desktop entry. With background, the rest of its start-up work goes
 // on in the background while the window is built.
 void prepareApplication(QApplication &app, BackgroundStart *background = nullptr);
+
+// Shows the program's main window, which has set its own icon while no application icon was
+// set, and makes that icon the application's, for the windows that follow.
+void showMainWindow(QWidget &window);
 
 } // namespace toko

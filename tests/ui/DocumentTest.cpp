@@ -8,6 +8,7 @@
 #include "project/SampleProjects.h"
 #include "ui/DocumentCaption.h"
 #include "ui/SelectionRowView.h"
+#include "ui/Startup.h"
 #include "ui/SupplyListRowView.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
@@ -119,6 +121,18 @@ TEST(DocumentCaption, FileNameTitleAndModifiedMark)
     // A long title is never cut between the halves of a surrogate pair.
     const QString pairs = QString(59, QLatin1Char('x')) + QStringLiteral("😀😀");
     EXPECT_TRUE(documentCaption({}, pairs).startsWith(QString(59, QLatin1Char('x')) + QChar(0x2026)));
+}
+
+TEST_F(DocumentTest, ShownMainWindowHandsItsIconToTheApplication)
+{
+    // The window is built with no application icon and brings the program's own.
+    ASSERT_TRUE(QApplication::windowIcon().isNull());
+    ASSERT_EQ(form->windowIcon().availableSizes().size(), 8);
+    showMainWindow(*form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), form->windowIcon().cacheKey());
+    form->hide();
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(DocumentTest, CaptionNamesTheOpenFileAndMarksUnsavedChanges)

@@ -1,10 +1,12 @@
 #include "FormFixture.h"
 
 #include "catalogue/DeviceCatalogue.h"
+#include "dialogs/UiScale.h"
 #include "ui/ResultRowsView.h"
 #include "ui/SelectionRowView.h"
 #include "ui/SupplyListRowView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -356,6 +358,20 @@ TEST_F(FormTest, BackupTimesOfferTheirItemsAndRecalculate)
     EXPECT_EQ(project().settings.standbyTimeIndex, 17);
     EXPECT_EQ(project().settings.alarmTimeIndex, 0);
     EXPECT_NE(display().results[1].standby, before);
+}
+
+TEST_F(FormTest, BackupTimeDropDownsShowFixedHeightItemsInTheListsFont)
+{
+    for (const char *name : {"ChasS", "ChasA"}) {
+        auto *list = widget<QComboBox>(name);
+        list->showPopup();
+        const QAbstractItemView *view = list->view();
+        EXPECT_TRUE(view->isVisible()) << name;
+        EXPECT_EQ(view->sizeHintForRow(0), scaled(16)) << name;
+        EXPECT_EQ(view->font(), list->font()) << name;
+        EXPECT_TRUE(view->font().bold()) << name;
+        list->hidePopup();
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     try {
         toko::TForm1 form(messages);
         messages.setParent(&form);
-        form.show();
+        toko::showMainWindow(form);
         // The project opens once the window is up, so that its message (a refusal included)
         // stands over the window.
         if (!startFile.isEmpty())
