@@ -8,7 +8,8 @@
 // quiet for SettleTime, so moving work after the first frame cannot make the figure smaller.
 // Output: "<end of the last paint> <end of the first paint> <paint events>".
 // With --phases, the moments of the start-up's steps go to standard error, in milliseconds after
-// main() was entered (what comes before it, loading the libraries, is not among them).
+// main() was entered (what comes before it, loading the libraries, is not among them), each
+// with the processor time the main thread has used so far (loading the libraries included).
 
 #include <QApplication>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #ifdef TOKO_PROBE_MAIN_WINDOW
@@ -34,6 +36,14 @@ long long nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Processor time of the calling thread since the process began, loading the libraries included.
+double mainThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Watches the paint events of every widget of the window. A paint is over, flushed to the
@@ -98,8 +108,10 @@ int main(int argc, char *argv[])
     const bool phases = argc > 1 && std::strcmp(argv[1], "--phases") == 0;
     const auto phase = [&](const char *name) {
         if (phases)
-            std::fprintf(stderr, "%-22s %7.2f ms\n", name, static_cast<double>(nowNs() - entered) * 1e-6);
+            std::fprintf(stderr, "%-22s %7.2f ms  main thread's processor time %7.2f ms\n", name,
+                static_cast<double>(nowNs() - entered) * 1e-6, mainThreadCpuMs());
     };
+    phase("entered");
 #ifdef TOKO_PROBE_MAIN_WINDOW
     toko::BackgroundStart background;
 #endif
