@@ -47,7 +47,8 @@ ResultRowsView::ResultRowsView(QWidget *parent)
 
     // The backup time of the chosen supply's battery: a caption and one value across both columns.
     const QString reserve = reserveCaption().toString();
-    auto *caption = new QLineEdit(reserve, this);
+    auto *caption = new QLineEdit(this);
+    caption->setText(reserve);
     caption->setObjectName(QStringLiteral("ReserveCaption"));
     caption->setAccessibleName(reserve);
     caption->setGeometry(0, y, scaled(CaptionWidth), height);

@@ -156,11 +156,13 @@ void SettingsPanel::createExtraLoad()
         GroupAdvLoad, QStringLiteral("CapAdvLoad"), QStringLiteral("(Лампы, сирены, прочее)"), scaled(9), scaled(12));
     QLabel *LAdvS = plainLabel(GroupAdvLoad, QStringLiteral("LAdvS"), QStringLiteral("Деж.="), scaled(8), scaled(32));
     QLabel *LAdvA = plainLabel(GroupAdvLoad, QStringLiteral("LAdvA"), QStringLiteral("Трев.="), scaled(93), scaled(32));
-    AdvLoadS = new QLineEdit(QStringLiteral("0"), GroupAdvLoad);
+    // Made empty: an edit made with a text lays it out at once in the application's default
+    // font, a size the window never shows.
+    AdvLoadS = new QLineEdit(GroupAdvLoad);
     AdvLoadS->setObjectName(QStringLiteral("AdvLoadS"));
     AdvLoadS->setAccessibleName(QStringLiteral("Добавочная нагрузка в дежурном режиме, мА"));
     AdvLoadS->setGeometry(scaled(46), scaled(30), scaled(35), scaled(20));
-    AdvLoadA = new QLineEdit(QStringLiteral("0"), GroupAdvLoad);
+    AdvLoadA = new QLineEdit(GroupAdvLoad);
     AdvLoadA->setObjectName(QStringLiteral("AdvLoadA"));
     AdvLoadA->setAccessibleName(QStringLiteral("Добавочная нагрузка в режиме тревоги, мА"));
     AdvLoadA->setGeometry(scaled(133), scaled(30), scaled(35), scaled(20));
@@ -169,6 +171,7 @@ void SettingsPanel::createExtraLoad()
     for (QLineEdit *edit : {AdvLoadS, AdvLoadA}) {
         edit->setMaxLength(4);
         edit->setFont(uiFont(11, true));
+        edit->setText(QStringLiteral("0"));
         edit->setAlignment(Qt::AlignCenter);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { extraLoadChanged(edit); });

@@ -104,12 +104,14 @@ QLabel *captionPanel(QWidget *parent, const QString &objectName, const QString &
 
 QLineEdit *captionEdit(QWidget *parent, const QString &objectName, const QString &text)
 {
-    auto *edit = new QLineEdit(text, parent);
+    auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setAccessibleName(text);
     edit->setReadOnly(true);
     edit->setAlignment(Qt::AlignCenter);
+    // The font before the text: an edit lays its text out at once, in whatever font it has.
     edit->setFont(uiFont(11, true));
+    edit->setText(text);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
 }
