@@ -30,6 +30,7 @@ public:
     int reuseCount() const { return m_reused; }
     int pictureCount() const { return m_made; }
 
+private:
     struct Key {
         QSize size;
         int format;
@@ -42,7 +43,6 @@ public:
         std::size_t operator()(const Key &key) const noexcept;
     };
 
-private:
     bool drawKept(const QStyleOption &option, QPainter &painter, const QWidget *widget) const;
 
     mutable std::unordered_map<Key, QImage, KeyHash> m_pictures;

@@ -47,6 +47,8 @@ ResultRowsView::ResultRowsView(QWidget *parent)
 
     // The backup time of the chosen supply's battery: a caption and one value across both columns.
     const QString reserve = reserveCaption().toString();
+    // Made empty, then given the caption: made with a text, an edit lays it out at once in the
+    // application's default font, a size the window never shows.
     auto *caption = new QLineEdit(this);
     caption->setText(reserve);
     caption->setObjectName(QStringLiteral("ReserveCaption"));
