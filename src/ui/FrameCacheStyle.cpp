@@ -39,10 +39,10 @@ bool plainColour(const QImage &image, const QRect &area, QRgb &colour)
 {
     if (area.isEmpty() || !image.rect().contains(area))
         return false;
-    colour = reinterpret_cast<const QRgb *>(image.constScanLine(area.top()))[area.left()];
+    const QRgb *first = reinterpret_cast<const QRgb *>(image.constScanLine(area.top())) + area.left();
+    colour = first[0];
     if (qAlpha(colour) != 255)
         return false;
-    const QRgb *first = reinterpret_cast<const QRgb *>(image.constScanLine(area.top())) + area.left();
     for (int x = 1; x < area.width(); ++x)
         if (first[x] != colour)
             return false;
