@@ -42,7 +42,11 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons)
 
 MessageAnswer QtMessages::show(const Message &message)
 {
-    QMessageBox box(iconOf(message.icon), message.caption, message.text, buttonsOf(message.buttons), m_parent);
+    QMessageBox box(iconOf(message.icon), message.caption, QString(), buttonsOf(message.buttons), m_parent);
+    // Texts come from files, titles and the update service: a box left to guess the format
+    // would render their markup and open its links.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message.text);
     if (message.topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);

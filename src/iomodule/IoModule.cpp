@@ -43,8 +43,9 @@ UpdateCheckResult queryUpdateService(const QByteArray &requestDocument, UpdateAn
     return QueryUpdateService(requestDocument, answer, ownVersion, settings);
 }
 
-const IoModule Module{IoModuleAbi, sizeof(Workspace), sizeof(ReportSettingsTexts), sizeof(UpdateServiceSettings),
-    sizeof(UpdateAnswer), exportReportWithDefaults, createUpdateCheck, queryUpdateService};
+const IoModule Module{{PrivateModuleBuildId, sizeof(IoModule)}, IoModuleAbi, sizeof(Workspace),
+    sizeof(ReportSettingsTexts), sizeof(UpdateServiceSettings), sizeof(UpdateAnswer), exportReportWithDefaults,
+    createUpdateCheck, queryUpdateService};
 
 } // namespace
 } // namespace toko

@@ -5,9 +5,10 @@
 // programs link neither Qt Network nor libxlsxwriter (nor libcrypto behind them) and start
 // without them: the window loads the module at its first update check or export, the command
 // line only for report and check-update. The table uses QtCore types and the core's own; both
-// sides are built from the same sources, which the sizes in the table confirm.
+// sides are built together, which the build identifier and the sizes in the table confirm.
 
 #include "calc/Calc.h"
+#include "common/PrivateModule.h"
 #include "report/ReportExport.h"
 #include "update/UpdateService.h"
 
@@ -37,6 +38,7 @@ inline constexpr int IoModuleAbi = 1;
 inline constexpr const char *IoModuleEntry = "tokobalansIoModule";
 
 struct IoModule {
+    PrivateModuleHeader header;
     int abi;
     // sizeof where the module was built, of what crosses the boundary
     std::size_t workspaceSize;
@@ -53,8 +55,8 @@ struct IoModule {
         const VersionNumber &ownVersion, const UpdateServiceSettings &settings);
 };
 
-// The module of this build, loaded on the first call from the program's folder, or else from its
-// installed folder, and kept for the rest of the run. Null when it cannot be loaded; error then
+// The module of this build, loaded on the first call from the program's module folder and kept
+// for the rest of the run. Null when it cannot be loaded; error then
 // holds a text for the user.
 const IoModule *loadIoModule(QString &error);
 

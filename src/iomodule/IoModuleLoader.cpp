@@ -1,9 +1,6 @@
 #include "iomodule/IoModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QStringList>
+#include "common/PrivateModule.h"
 
 namespace toko {
 namespace {
@@ -17,36 +14,22 @@ bool sameBuild(const IoModule &module)
 {
     return module.abi == IoModuleAbi && module.workspaceSize == sizeof(Workspace)
         && module.reportSettingsSize == sizeof(ReportSettingsTexts)
-        && module.updateSettingsSize == sizeof(UpdateServiceSettings)
-        && module.updateAnswerSize == sizeof(UpdateAnswer);
+        && module.updateSettingsSize == sizeof(UpdateServiceSettings) && module.updateAnswerSize == sizeof(UpdateAnswer)
+        && module.exportReport && module.createUpdateCheck && module.queryUpdateService;
 }
 
 Loaded load()
 {
-    // Beside the program in the build tree and beside test programs; in a private folder of
-    // the library directory when installed.
-    const QString folder = QCoreApplication::applicationDirPath();
-    QStringList places{folder};
-#ifdef TOKO_IO_MODULE_DIR
-    places << QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TOKO_IO_MODULE_DIR));
-#endif
-    QStringList errors;
-    for (const QString &place : places) {
-        QLibrary library(place + QStringLiteral("/tokobalans-io"));
-        if (!library.load()) {
-            errors << library.errorString();
-            continue;
-        }
-        using Entry = const IoModule *(*)();
-        const auto entry = reinterpret_cast<Entry>(library.resolve(IoModuleEntry));
-        const IoModule *module = entry ? entry() : nullptr;
-        if (module && sameBuild(*module))
-            return {module, {}}; // stays loaded for the rest of the run
-        errors << QStringLiteral("%1: модуль другой сборки").arg(library.fileName());
-        library.unload();
+    QString why;
+    const auto *module = reinterpret_cast<const IoModule *>(
+        loadPrivateModule(QStringLiteral("tokobalans-io"), IoModuleEntry, sizeof(IoModule), why));
+    if (module && !sameBuild(*module)) {
+        module = nullptr;
+        why = QStringLiteral("модуль другой сборки");
     }
-    return {nullptr,
-        QStringLiteral("Не удалось загрузить модуль tokobalans-io: %1").arg(errors.join(QStringLiteral("; ")))};
+    if (!module)
+        return {nullptr, QStringLiteral("Не удалось загрузить модуль tokobalans-io: %1").arg(why)};
+    return {module, {}};
 }
 
 } // namespace

@@ -10,8 +10,8 @@ QCoreApplication *createApplication(int &argc, char **argv)
     return new QGuiApplication(argc, argv);
 }
 
-const toko::NoteModule Module{
-    toko::NoteModuleAbi, sizeof(toko::CalculationNote), createApplication, toko::writeNotePdf};
+const toko::NoteModule Module{{toko::PrivateModuleBuildId, sizeof(toko::NoteModule)}, toko::NoteModuleAbi,
+    sizeof(toko::CalculationNote), createApplication, toko::writeNotePdf};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // program loads only for its note command: the program links QtCore only and starts without
 // QtGui, and only the note needs fonts and a PDF writer.
 
+#include "common/PrivateModule.h"
 #include "note/CalculationNote.h"
 
 #include <cstddef>
@@ -17,6 +18,7 @@ inline constexpr int NoteModuleAbi = 1;
 inline constexpr const char *NoteModuleEntry = "tokobalansNoteModule";
 
 struct NoteModule {
+    PrivateModuleHeader header;
     int abi;
     std::size_t noteSize; // sizeof(CalculationNote) where the module was built
     // The application object the pages need (a QGuiApplication); created before any other.

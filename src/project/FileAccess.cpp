@@ -156,14 +156,29 @@ QByteArray directoryOf(const QByteArray &native)
     return slash == 0 ? QByteArrayLiteral("/") : native.left(slash);
 }
 
+// Whether the link at native, lying in folder, may be followed. The kernel refuses to follow a
+// link in a sticky world-writable folder (/tmp) unless the link belongs to the one following it
+// or to the folder's owner, so that another user cannot aim our writes at a file of ours; links
+// resolved here get the same rule.
+bool mayFollowLink(const QByteArray &folder, const struct stat &link)
+{
+    struct stat place { };
+    if (::stat(folder.constData(), &place) != 0)
+        return false;
+    const bool shared = (place.st_mode & S_ISVTX) && (place.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == place.st_uid;
+}
+
 // Follows symbolic links from native to the file they finally name (which need not exist yet);
-// nothing when the chain is too long or a link cannot be read.
+// nothing when the chain is too long, a link cannot be read or may not be followed.
 std::optional<QByteArray> finalTarget(QByteArray native)
 {
     for (int depth = 0; depth < 40; ++depth) {
         struct stat status { };
         if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
             return native;
+        if (!mayFollowLink(directoryOf(native), status))
+            return std::nullopt;
         QByteArray target(qMax<qsizetype>(status.st_size, 255) + 1, Qt::Uninitialized);
         const ssize_t length = ::readlink(native.constData(), target.data(), static_cast<size_t>(target.size()));
         if (length <= 0 || length >= target.size())
@@ -173,6 +188,25 @@ std::optional<QByteArray> finalTarget(QByteArray native)
         native = target.startsWith('/') || !native.contains('/') ? target : directoryOf(native) + '/' + target;
     }
     return std::nullopt;
+}
+
+// A file the user may not write, or that nobody may (0444, which the superuser could write
+// anyway), is the user's "keep this"; it is not replaced.
+bool isWritableByUs(const QByteArray &native, const struct stat &status)
+{
+    return (status.st_mode & 0222) != 0 && ::access(native.constData(), W_OK) == 0;
+}
+
+// The new file takes the owner, group and mode of the one it replaces. Only the superuser may
+// give a file away; anyone else keeps the group where allowed, and the file becomes theirs, as
+// any program that saves by renaming leaves it. The mode is set last: a change of owner clears
+// the set-user and set-group bits.
+bool keepOwnerAndMode(int fd, const struct stat &replaced)
+{
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0
+        && ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0 && errno != EPERM)
+        return false;
+    return ::fchmod(fd, replaced.st_mode & 07777) == 0;
 }
 
 #endif
@@ -258,15 +292,15 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     // The file being replaced: a plain file, not locked by another program, held locked by us
     // until the new one is in its place.
     mode_t mode = 0666; // a new file: the umask takes away what the user does not give
-    bool keepMode = false;
+    std::optional<struct stat> replaced;
     Descriptor existing(openForReading(*target));
     ExclusiveLock lock;
     if (existing.get() >= 0) {
         struct stat status { };
-        if (!isPlainFile(existing.get(), status) || !lock.acquire(existing.get()))
+        if (!isPlainFile(existing.get(), status) || !isWritableByUs(*target, status) || !lock.acquire(existing.get()))
             return false;
         mode = status.st_mode & 07777;
-        keepMode = true;
+        replaced = status;
     } else if (errno != ENOENT) {
         return false;
     }
@@ -284,7 +318,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return false;
     Descriptor part(fd);
-    const bool written = (!keepMode || ::fchmod(part.get(), mode) == 0) && writeAll(part.get(), bytes)
+    const bool written = (!replaced || keepOwnerAndMode(part.get(), *replaced)) && writeAll(part.get(), bytes)
         && ::fsync(part.get()) == 0 && part.close();
     if (!written || ::rename(partName.constData(), target->constData()) != 0) {
         ::unlink(partName.constData());

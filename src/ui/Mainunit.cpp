@@ -31,12 +31,19 @@ constexpr double DesignDpi = 96.0;
 constexpr int BodyWidth = 637;
 constexpr int ToolButtonWidth = 55;
 constexpr int ToolIconSize = 36;
+// Height of a window manager's title bar and borders, at 96 dpi.
+constexpr int TitleBarAllowance = 38;
 
 } // namespace
 
 QPoint centredWindowPosition(const QSize &screen, const QSize &window)
 {
     return {std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2)};
+}
+
+int startWindowHeight(int designed, int areaHeight, int frameHeight, int minimum)
+{
+    return std::max(minimum, std::min(designed, areaHeight - frameHeight));
 }
 
 TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
@@ -53,6 +60,7 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
 {
     initUiResources();
     m_ws.project.decimalSeparator = options.decimalSeparator;
+    m_screenArea = options.screenArea;
     FormCreate();
     connectUpdateCheck();
     createDocument();
@@ -229,9 +237,18 @@ void TForm1::sizeWindow()
     // The start size is the smallest width; the window grows in both directions from it.
     setMinimumWidth(width);
     setMinimumHeight(ToolBarHeight + scaled(60));
-    resize(width, height);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(centredWindowPosition(screen->geometry().size(), frameGeometry().size()));
+    QRect area = m_screenArea;
+    if (QScreen *screen = QGuiApplication::primaryScreen(); area.isEmpty() && screen)
+        area = screen->availableGeometry();
+    if (area.isEmpty()) {
+        resize(width, height);
+        return;
+    }
+    // The window manager's title bar and borders are not known before the window is shown: a
+    // generous allowance keeps the whole window on a low screen (1366 × 768 with a panel).
+    const int frame = scaled(TitleBarAllowance);
+    resize(width, startWindowHeight(height, area.height(), frame, minimumHeight()));
+    move(area.topLeft() + centredWindowPosition(area.size(), QSize(width, this->height() + frame)));
 }
 
 void TForm1::FormResize()

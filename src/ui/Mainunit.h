@@ -12,6 +12,7 @@
 #include "update/UpdateService.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -48,10 +49,16 @@ struct FormOptions {
     // File of the remembered folder, recent projects and window place; empty takes the one in
     // the user's configuration folder.
     QString settingsPath;
+    // The free part of the screen the window starts in; empty takes the primary screen's.
+    QRect screenArea;
 };
 
 // Where a window of the given outer size sits on a screen: centred, never at a negative position.
 QPoint centredWindowPosition(const QSize &screen, const QSize &window);
+
+// The height the window starts at: as designed, or lower where the free part of the screen is
+// lower, its frame included; never below the window's minimum.
+int startWindowHeight(int designed, int areaHeight, int frameHeight, int minimum);
 
 // Height of the tool bar and top of the body below it, in device-independent pixels.
 inline constexpr int ToolBarHeight = 42;
@@ -195,6 +202,7 @@ private:
     ProjectBaseline m_savedProject;
     QMenu *m_recentMenu = nullptr;
     int m_startHeight = 0;
+    QRect m_screenArea;
 
     WindowActions m_actions;
     QWidget *ToolBar1 = nullptr;

@@ -105,7 +105,7 @@ void TForm1::Chk12_24Enter(int voltage)
         }
     }
     applyVoltage(project, voltage);
-    m_selectionPanel->focusRows();
+    // The button the user chose keeps the focus, so the arrow keys go on switching from there.
     showSettings();
     showSelection();
     recalculate(false);

@@ -20,6 +20,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace toko {
 namespace {
@@ -140,8 +141,10 @@ void SettingsPanel::createVoltage()
         // The click that follows the focus must not check a button the switch refused.
         connect(radio, &QRadioButton::toggled, this, [this] { (m_voltage == 12 ? Chk12V : Chk24V)->setChecked(true); });
         // A click on a button that already holds the focus brings no focus to switch on. A click
-        // that brought the focus has switched already and handed the focus on.
+        // whose press brought the focus has switched already.
         connect(radio, &QRadioButton::clicked, this, [this, radio] {
+            if (std::exchange(m_switchedOnFocus, false))
+                return;
             if (radio->hasFocus())
                 emit voltageEntered(radio == Chk12V ? 12 : 24);
         });
@@ -295,8 +298,10 @@ bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         // The mouse switches as the button takes the focus; Tab only moves onto the buttons.
         if ((watched == Chk12V || watched == Chk24V)
-            && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+            m_switchedOnFocus = true;
             emit voltageEntered(watched == Chk12V ? 12 : 24);
+        }
         break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -55,6 +55,7 @@ private:
     void voltageKeyed(int voltage);
 
     int m_voltage = 12; // as last shown; a click after a refused switch must not change it
+    bool m_switchedOnFocus = false; // the press that brought the focus has switched; its click must not again
 
     QGroupBox *GroupVoltage = nullptr;
     QRadioButton *Chk12V = nullptr;

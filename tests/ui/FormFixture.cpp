@@ -94,6 +94,8 @@ FormOptions FormTest::options(double dpi)
     options.linkOpener = &links;
     options.clock = &clock;
     options.settingsPath = settingsDir.filePath(QStringLiteral("tokobalans.conf"));
+    // A large desktop, not the offscreen platform's 800 × 600 screen: the window starts as designed.
+    options.screenArea = QRect(0, 0, 3840, 2100);
     return options;
 }
 

@@ -282,6 +282,24 @@ TEST_F(KeyboardTest, VoltageSwitchesFromTheKeysThroughTheSameQuestion)
     EXPECT_EQ(form->selectionRow(0)->standbyField()->text(), QStringLiteral("0,045"));
 }
 
+// A button chosen with the mouse keeps the focus, so the arrow keys switch on from there.
+TEST_F(KeyboardTest, AClickedVoltageButtonKeepsTheFocus)
+{
+    clickAdd(1);
+    auto *chk12 = widget<QRadioButton>("Chk12V");
+    auto *chk24 = widget<QRadioButton>("Chk24V");
+    for (QRadioButton *clicked : {chk12, chk24, chk12}) {
+        click(clicked);
+        EXPECT_TRUE(clicked->isChecked());
+        EXPECT_TRUE(clicked->hasFocus()) << clicked->objectName().toStdString();
+        EXPECT_EQ(project().settings.supplyVoltage, clicked == chk12 ? 12 : 24);
+    }
+    press(Qt::Key_Down);
+    EXPECT_EQ(project().settings.supplyVoltage, 24);
+    EXPECT_TRUE(chk24->hasFocus());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 class ListingTest : public KeyboardTest {
 protected:
     // 24 V, the keyboard device with 475 and 975 mA of additional load, calculated in full.

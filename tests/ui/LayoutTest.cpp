@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -88,6 +89,35 @@ TEST_F(FormTest, MadeLowerTheBodyScrollsInsidePanel1AndNeverNarrowerThanAtStart)
     form->resize(width - 50, start);
     EXPECT_EQ(form->width(), width);
     EXPECT_EQ(panel->verticalScrollBar()->maximum(), 1);
+}
+
+TEST(WindowPlacement, StartsNoTallerThanTheFreePartOfTheScreen)
+{
+    const struct {
+        const char *what;
+        int designed, area, frame, minimum, expected;
+    } cases[] = {
+        {"a full-HD desktop", 733, 1040, 38, 102, 733},
+        {"1366 × 768 with a panel of 32", 733, 736, 38, 102, 698},
+        {"exactly enough", 733, 771, 38, 102, 733},
+        {"a screen lower than the minimum", 733, 100, 38, 102, 102},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(startWindowHeight(c.designed, c.area, c.frame, c.minimum), c.expected) << c.what;
+}
+
+TEST_F(FormTest, OnALowScreenTheWindowStartsWithinItAndTheBodyScrolls)
+{
+    FormOptions low = options(96);
+    low.screenArea = QRect(0, 32, 1366, 736);
+    TForm1 window(messages, low);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int frame = 38;
+    EXPECT_LE(window.height() + frame, 736);
+    EXPECT_GE(window.y(), 32);
+    EXPECT_LE(window.y() + window.height() + frame, 32 + 736);
+    EXPECT_GT(window.findChild<QScrollArea *>(QStringLiteral("Panel1"))->verticalScrollBar()->maximum(), 1);
 }
 
 TEST(WindowPlacement, CentredOnTheScreenButNeverAtANegativePosition)

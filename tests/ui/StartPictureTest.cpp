@@ -48,6 +48,7 @@ QImage startPicture()
     options.clock = &clock;
     options.decimalSeparator = QLatin1Char(',');
     options.logicalDpi = 96;
+    options.screenArea = QRect(0, 0, 1920, 1040);
     toko::TForm1 form(messages, options);
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));

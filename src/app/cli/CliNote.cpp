@@ -8,11 +8,11 @@
 #include "note/CalculationNote.h"
 #include "note/NoteModule.h"
 
+#include "common/PrivateModule.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace toko::cli {
 namespace {
@@ -22,46 +22,27 @@ const QString Command = QStringLiteral("note");
 const NoteModule *loadedModule = nullptr;
 QString moduleError;
 
-// The folder of the running program, known before any application object exists.
-QString programFolder(const char *argv0)
+const NoteModule *loadModule()
 {
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    if (self.exists())
-        return self.canonicalPath();
-    return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
-}
-
-const NoteModule *loadModule(const QString &folder)
-{
-    QStringList places{folder};
-#ifdef TOKO_NOTE_MODULE_DIR
-    places << QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TOKO_NOTE_MODULE_DIR));
-#endif
-    QStringList errors;
-    for (const QString &place : places) {
-        QLibrary library(place + QStringLiteral("/tokobalans-note"));
-        if (!library.load()) {
-            errors << library.errorString();
-            continue;
-        }
-        using Entry = const NoteModule *(*)();
-        const auto entry = reinterpret_cast<Entry>(library.resolve(NoteModuleEntry));
-        const NoteModule *module = entry ? entry() : nullptr;
-        if (module && module->abi == NoteModuleAbi && module->noteSize == sizeof(CalculationNote))
-            return module; // stays loaded for the rest of the run
-        errors << QStringLiteral("%1: модуль другой сборки").arg(library.fileName());
-        library.unload();
+    QString why;
+    const auto *module = reinterpret_cast<const NoteModule *>(
+        loadPrivateModule(QStringLiteral("tokobalans-note"), NoteModuleEntry, sizeof(NoteModule), why));
+    if (module
+        && (module->abi != NoteModuleAbi || module->noteSize != sizeof(CalculationNote) || !module->createApplication
+            || !module->writePdf)) {
+        module = nullptr;
+        why = QStringLiteral("модуль другой сборки");
     }
-    moduleError = QStringLiteral("Не удалось загрузить модуль печати tokobalans-note: %1")
-                      .arg(errors.join(QStringLiteral("; ")));
-    return nullptr;
+    if (!module)
+        moduleError = QStringLiteral("Не удалось загрузить модуль печати tokobalans-note: %1").arg(why);
+    return module;
 }
 
 } // namespace
 
 QCoreApplication *makeNoteApplication(int &argc, char **argv)
 {
-    loadedModule = loadModule(programFolder(argv[0]));
+    loadedModule = loadModule();
     if (!loadedModule)
         return nullptr;
     // Pages need fonts, not a screen: without a platform asked for, draw offscreen.
