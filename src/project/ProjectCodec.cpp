@@ -29,6 +29,7 @@ constexpr qsizetype UserTailFixedCount = 1 + 4; // name length and the four curr
 // check value). The check value then sums the extension too.
 constexpr double ExtensionMarker = -7.25; // no record starts with it: not a catalogue index
 constexpr double ExtensionFormat = 1.0;
+constexpr double MaxLaterExtensionFormat = 1 << 20; // beyond any plausible number of formats
 constexpr qsizetype ExtensionFixedCount = 7;
 
 // Plausibility limits for numbers a file hands us; the dialogs keep real values far inside them.
@@ -235,40 +236,66 @@ bool readRow(ValueReader &in, Project &project)
     return true;
 }
 
-// The extension, from the value after the last record up to the check value; false when it is
-// damaged or does not fit. Applies the conditions and the title only when all of it is right.
-bool readExtension(ValueReader &in, QByteArrayView data, Project &project)
+enum class ExtensionRead {
+    Read,
+    Later, // written by a later program: whole and undamaged, but in a format this one does not know
+    Damaged,
+};
+
+// An extension of a later format keeps its first three values and its digest where format 1 has
+// them; what lies between is its own.
+constexpr qsizetype LaterExtensionMinCount = 4;
+
+// Whether the extension from start to end is whole: its length reaches the check value and its
+// last value is the digest of every byte before it.
+bool extensionIsWhole(QByteArrayView data, qsizetype start, qsizetype end, double length)
+{
+    if (!(length >= LaterExtensionMinCount) || length != static_cast<double>(end - start))
+        return false;
+    return sameBits(valueAt(data, end - 1), digestValue(data.first((end - 1) * ValueSize)));
+}
+
+// The extension, from the value after the last record up to the check value. Applies the
+// conditions and the title only when all of it is right and of the format this program writes.
+ExtensionRead readExtension(ValueReader &in, QByteArrayView data, Project &project)
 {
     const qsizetype start = in.position();
     const qsizetype end = start + in.remaining(); // the check value's position
     const std::optional<double> marker = in.take();
     if (!marker || !sameBits(*marker, ExtensionMarker))
-        return false;
-    const std::optional<int> length = in.takeExactInt(ExtensionFixedCount, ExtensionFixedCount + MaxTitleLength);
-    const std::optional<int> format = in.takeExactInt(1, 1);
+        return ExtensionRead::Damaged;
+    const std::optional<double> lengthValue = in.take();
+    const std::optional<double> formatValue = in.take();
+    if (lengthValue && formatValue && *formatValue > ExtensionFormat && *formatValue == std::trunc(*formatValue)
+        && *formatValue <= MaxLaterExtensionFormat)
+        return extensionIsWhole(data, start, end, *lengthValue) ? ExtensionRead::Later : ExtensionRead::Damaged;
+    if (!lengthValue || !formatValue || !sameBits(*formatValue, ExtensionFormat))
+        return ExtensionRead::Damaged;
+    const double length = *lengthValue;
     const std::optional<int> serviceLife = in.takeExactInt(0, ServiceLifeCount - 1);
     const std::optional<int> temperature = in.takeExactInt(0, TemperatureCount - 1);
     const std::optional<int> titleLength = in.takeExactInt(0, MaxTitleLength);
-    if (!length || !format || !serviceLife || !temperature || !titleLength)
-        return false;
-    if (*length != ExtensionFixedCount + *titleLength || start + *length != end)
-        return false;
+    if (!serviceLife || !temperature || !titleLength)
+        return ExtensionRead::Damaged;
+    if (length != static_cast<double>(ExtensionFixedCount + *titleLength)
+        || start + ExtensionFixedCount + *titleLength != end)
+        return ExtensionRead::Damaged;
     QString title;
     title.reserve(*titleLength);
     for (int i = 0; i < *titleLength; ++i) {
         const std::optional<int> unit = in.takeExactInt(0, 0xFFFF);
         if (!unit)
-            return false;
+            return ExtensionRead::Damaged;
         title.append(QChar(static_cast<char16_t>(*unit)));
     }
     const qsizetype digestPosition = in.position();
     const std::optional<double> digest = in.take();
     if (!digest || !sameBits(*digest, digestValue(data.first(digestPosition * ValueSize))))
-        return false;
+        return ExtensionRead::Damaged;
 
     applyBatteryConditions(project.settings, {*serviceLife, *temperature});
     project.title = title;
-    return true;
+    return ExtensionRead::Read;
 }
 
 } // namespace
@@ -288,6 +315,12 @@ std::uint32_t crc32c(QByteArrayView bytes)
     for (; left > 0; --left, ++p)
         crc = (crc >> 8) ^ T[0][(crc ^ *p) & 0xFFu];
     return crc ^ 0xFFFFFFFFu;
+}
+
+QString laterFormatMessage()
+{
+    return QStringLiteral("Файл записан более новой версией программы: приборы и настройки прочитаны, "
+                          "условия эксплуатации АКБ и название проекта из него не взяты.");
 }
 
 QString projectFileMessage(ProjectFileStatus status)
@@ -429,9 +462,17 @@ DecodedProject decodeProject(QByteArrayView data, double versionTag, const Proje
             return decoded;
         }
     }
-    if (in.remaining() > 0 && !readExtension(in, data, project)) {
-        decoded.project = Project{};
-        return decoded;
+    if (in.remaining() > 0) {
+        switch (readExtension(in, data, project)) {
+        case ExtensionRead::Read:
+            break;
+        case ExtensionRead::Later:
+            decoded.laterFormat = true;
+            break;
+        case ExtensionRead::Damaged:
+            decoded.project = Project{};
+            return decoded;
+        }
     }
     refreshAllRows(project);
     decoded.status = ProjectFileStatus::Ok;

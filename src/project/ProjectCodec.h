@@ -38,11 +38,18 @@ QByteArray encodeProject(const Project &project, double versionTag);
 struct DecodedProject {
     ProjectFileStatus status = ProjectFileStatus::Damaged;
     Project project; // complete only when status is Ok
+    // The file comes from a later program: its rows and settings are read, the rest of its
+    // extension (conditions, title) is left aside.
+    bool laterFormat = false;
 };
+
+// What the user is told when a file of a later program was opened in part.
+QString laterFormatMessage();
 
 // Builds a new project from file bytes. The decimal separator is not stored in files; the new
 // project takes it from `current`, and so the battery conditions when the file has no extension.
-// Anything after the records that is not a whole, undamaged extension makes the file Damaged.
+// Anything after the records that is not a whole, undamaged extension makes the file Damaged;
+// a whole extension of a later format is left aside (laterFormat).
 // Nothing is read outside `data`.
 DecodedProject decodeProject(QByteArrayView data, double versionTag, const Project &current);
 

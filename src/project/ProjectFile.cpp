@@ -4,7 +4,7 @@
 
 namespace toko {
 
-ProjectFileStatus openProjectFile(const QString &path, double versionTag, Workspace &ws)
+ProjectFileStatus openProjectFile(const QString &path, double versionTag, Workspace &ws, bool *laterFormat)
 {
     const FileContents contents = readLockedFile(path, MaxProjectFileSize);
     if (contents.status == FileContents::Status::Unavailable)
@@ -16,6 +16,8 @@ ProjectFileStatus openProjectFile(const QString &path, double versionTag, Worksp
     if (decoded.status != ProjectFileStatus::Ok)
         return decoded.status;
     ws.project = std::move(decoded.project);
+    if (laterFormat)
+        *laterFormat = decoded.laterFormat;
     ClearResults(ws);
     CalculateBudget(ws, false);
     return ProjectFileStatus::Ok;
@@ -27,8 +29,10 @@ ProjectFileStatus saveProjectFile(const QString &path, const Project &project, d
                                                                  : ProjectFileStatus::SaveFailed;
 }
 
-Message projectFileNotice(ProjectFileStatus status)
+Message projectFileNotice(ProjectFileStatus status, bool laterFormat)
 {
+    if (status == ProjectFileStatus::Ok && laterFormat)
+        return notice(projectFileMessage(status) + QLatin1Char('\n') + laterFormatMessage(), MessageIcon::Warning);
     MessageIcon icon = MessageIcon::Error;
     if (status == ProjectFileStatus::Ok || status == ProjectFileStatus::SaveFailed)
         icon = MessageIcon::Information;

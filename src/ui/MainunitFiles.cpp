@@ -42,7 +42,8 @@ void TForm1::openConfiguration(const QString &path)
         return;
     // The file is read whole and checked before the workspace changes: a refused file leaves
     // the project and the window exactly as they were.
-    const ProjectFileStatus status = openProjectFile(path, ownVersionTag(), m_ws);
+    bool laterFormat = false;
+    const ProjectFileStatus status = openProjectFile(path, ownVersionTag(), m_ws, &laterFormat);
     if (status != ProjectFileStatus::Ok) {
         m_messages.show(projectFileNotice(status));
         return;
@@ -53,7 +54,7 @@ void TForm1::openConfiguration(const QString &path)
     showSettings();
     showSelection();
     m_selectionPanel->scrollRowsToTop();
-    m_messages.show(projectFileNotice(status));
+    m_messages.show(projectFileNotice(status, laterFormat));
     // The project came with its results computed in refresh mode.
     showResults();
     m_resultsPanel->scrollListingToTop();

@@ -292,9 +292,11 @@ TEST(ProjectExtension, DamagedOrUnfitExtensionsAreRefused)
         {"other marker", {{0, -7.0}}},
         {"length one short", {{1, 8}}},
         {"length one long", {{1, 10}}},
-        {"format 2", {{2, 2}}},
         {"format 0", {{2, 0}}},
         {"format 1.5", {{2, 1.5}}},
+        {"format 2 with a wrong length", {{2, 2}, {1, 10}}},
+        {"format 2 with a wrong digest", {{2, 2}}, {}, 0, std::ldexp(1.0, -32)},
+        {"format 2 without its digest", {{2, 2}}, {}, 1},
         {"service life 6", {{3, 6}}},
         {"service life -1", {{3, -1}}},
         {"service life 2.5", {{3, 2.5}}},
@@ -341,4 +343,33 @@ TEST(ProjectExtension, DamagedOrUnfitExtensionsAreRefused)
     EXPECT_EQ(decodeProject(withCheckValue(stray), VersionTag, Project{}).status, ProjectFileStatus::Damaged);
     stray.back() = nan;
     EXPECT_EQ(decodeProject(withCheckValue(stray), VersionTag, Project{}).status, ProjectFileStatus::BadCheckValue);
+}
+
+// A later program may write a longer extension of another format: while its marker, length and
+// digest agree, the rows and settings open and the rest is left aside, with a word to the user.
+TEST(ProjectExtension, ALaterFormatOpensItsRowsAndSettingsOnly)
+{
+    const std::vector<double> records = recordValues(worked12V(), VersionTag);
+    const struct {
+        const char *what;
+        std::vector<double> extension; // digest added here
+    } cases[] = {
+        {"format 2 laid out as 1", {ExtensionMarker, 9, 2, 2, 2, 2, 0x41, 0x42}},
+        {"format 3, longer", {ExtensionMarker, 12, 3, 5, 5, 5, 5, 5, 5, 5, 5}},
+        {"format 7, only its frame", {ExtensionMarker, 4, 7}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> values = records;
+        values.insert(values.end(), c.extension.begin(), c.extension.end());
+        const DecodedProject opened = decodeProject(withDigestAndCheckValue(values), VersionTag, windowProject());
+        ASSERT_EQ(opened.status, ProjectFileStatus::Ok);
+        EXPECT_TRUE(opened.laterFormat);
+        // The rows and settings as a records-only reader sees them, the window's conditions kept.
+        EXPECT_EQ(opened.project, withoutExtension(worked12V(), windowProject().settings));
+    }
+    std::vector<double> values = records;
+    const std::vector<double> own{ExtensionMarker, 9, 1, 2, 2, 2, 0x41, 0x42};
+    values.insert(values.end(), own.begin(), own.end());
+    EXPECT_FALSE(decodeProject(withDigestAndCheckValue(values), VersionTag, windowProject()).laterFormat);
 }

@@ -44,6 +44,10 @@ int usageError(CliContext &context, const QString &commandName, const QString &t
 // Prints a refusal or failure text to standard error; returns ExitRefused.
 int failure(CliContext &context, const QString &text);
 
+// Prints what the user should know of a command that goes on (a file read in part) to standard
+// error.
+void warning(CliContext &context, const QString &text);
+
 int runBudget(const QStringList &args, CliContext &context);
 int runResave(const QStringList &args, CliContext &context);
 int runReport(const QStringList &args, CliContext &context);

@@ -87,9 +87,12 @@ std::optional<QString> parseProjectRun(
 int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Workspace &ws, BudgetResult *fullResult)
 {
     ws.project.decimalSeparator = context.decimalSeparator;
-    const ProjectFileStatus status = openProjectFile(request.files.front(), context.versionTag, ws);
+    bool laterFormat = false;
+    const ProjectFileStatus status = openProjectFile(request.files.front(), context.versionTag, ws, &laterFormat);
     if (status != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(status));
+    if (laterFormat)
+        warning(context, laterFormatMessage());
 
     // The options win over the conditions a file carries.
     ProjectSettings &settings = ws.project.settings;

@@ -25,9 +25,12 @@ int runResave(const QStringList &args, CliContext &context)
 
     Workspace ws;
     ws.project.decimalSeparator = context.decimalSeparator;
-    const ProjectFileStatus opened = openProjectFile(files[0], context.versionTag, ws);
+    bool laterFormat = false;
+    const ProjectFileStatus opened = openProjectFile(files[0], context.versionTag, ws, &laterFormat);
     if (opened != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(opened));
+    if (laterFormat)
+        warning(context, laterFormatMessage());
     const ProjectFileStatus saved = saveProjectFile(files[1], ws.project, context.versionTag);
     if (saved != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(saved));

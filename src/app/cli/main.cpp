@@ -112,6 +112,11 @@ int failure(CliContext &context, const QString &text)
     return ExitRefused;
 }
 
+void warning(CliContext &context, const QString &text)
+{
+    context.err << terminalText(text) << '\n';
+}
+
 } // namespace toko::cli
 
 int main(int argc, char *argv[])
