@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <deque>
@@ -19,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace toko {
 namespace {
@@ -47,6 +49,200 @@ constexpr bool alwaysBold(Role role)
     return role == Role::Title || role == Role::Heading;
 }
 
+// Qt 6.4's PDF writer maps each embedded glyph back to the first character below U+10000 that
+// the font draws with it: a glyph of a character beyond (an emoji) gets no character, and a CJK
+// ideograph can come back as the Kangxi radical of the same shape, so a reader copying the text
+// loses or changes them. The note knows the characters it laid each glyph out for and the order
+// the glyphs are drawn in, which is the order the writer numbers them in its font subsets (from
+// 1, 0 being .notdef), one subset per font file; it writes those maps again with them.
+class TextMaps {
+public:
+    // A shaped text: a glyph that the text's characters look up in the run's font shows them.
+    void learn(QStringView text, const QList<QGlyphRun> &runs)
+    {
+        for (const QGlyphRun &run : runs) {
+            const QRawFont font = run.rawFont();
+            Face &face = m_faces[keyOf(font)];
+            const QList<quint32> glyphs = run.glyphIndexes();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+                const QStringView character = text.mid(i, length);
+                i += length - 1;
+                const char32_t code = QChar::surrogateToUcs4(character.front(), character.back());
+                auto glyph = face.glyphOf.constFind(code);
+                if (glyph == face.glyphOf.constEnd())
+                    glyph = face.glyphOf.insert(code, font.glyphIndexesForString(character.toString()).value(0));
+                if (glyph.value() != 0 && !face.characters.contains(glyph.value()) && glyphs.contains(glyph.value()))
+                    face.characters.insert(glyph.value(), character.toString());
+            }
+        }
+    }
+
+    // Glyphs drawn, in the order the writer gets them.
+    void drawn(const QRawFont &font, const QList<quint32> &glyphs)
+    {
+        const QString key = keyOf(font);
+        auto order = std::find_if(m_drawn.begin(), m_drawn.end(), [&](const Drawn &d) { return d.key == key; });
+        if (order == m_drawn.end())
+            order = m_drawn.insert(m_drawn.end(), Drawn{key, {0}, {{0u, 0}}});
+        for (const quint32 glyph : glyphs) {
+            if (!order->cid.contains(glyph)) {
+                order->cid.insert(glyph, static_cast<int>(order->glyphs.size()));
+                order->glyphs.push_back(glyph);
+            }
+        }
+    }
+
+    // The file with its fonts' maps written again; as it was when it is not laid out as the
+    // writer lays its files out (a map it cannot match, say).
+    QByteArray corrected(const QByteArray &pdf) const
+    {
+        QByteArray out = pdf;
+        // Type0 fonts are numbered as the writer first meets their files: in drawing order.
+        std::vector<std::pair<int, int>> fonts; // font object, its map's object
+        static const QRegularExpression FontObject(
+            QStringLiteral("\\n(\\d+) 0 obj\\n<< /Type /Font\\n/Subtype /Type0\\n[^>]*/ToUnicode (\\d+) 0 R>>"));
+        for (const QRegularExpressionMatch &m : FontObject.globalMatch(QString::fromLatin1(pdf)))
+            fonts.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+        if (fonts.size() != m_drawn.size())
+            return pdf;
+        std::sort(fonts.begin(), fonts.end());
+        for (std::size_t f = 0; f < fonts.size(); ++f) {
+            if (!replaceMap(out, fonts[f].second, m_drawn[f]))
+                return pdf;
+        }
+        return out;
+    }
+
+private:
+    struct Face {
+        QHash<char32_t, quint32> glyphOf;
+        QHash<quint32, QString> characters; // by glyph
+    };
+    struct Drawn {
+        QString key;
+        std::vector<quint32> glyphs; // by the writer's number
+        QHash<quint32, int> cid;
+    };
+
+    static QString keyOf(const QRawFont &font) { return font.familyName() + u'\n' + font.styleName(); }
+
+    // Replaces the stream object of the map and moves the offsets of what follows it.
+    bool replaceMap(QByteArray &pdf, int object, const Drawn &drawn) const
+    {
+        const QByteArray head = '\n' + QByteArray::number(object) + " 0 obj\n";
+        const qsizetype start = pdf.indexOf(head) + 1;
+        const qsizetype end = pdf.indexOf("endobj\n", start);
+        if (start <= 0 || end < 0)
+            return false;
+        const std::optional<QByteArray> map = mapFor(pdf.mid(start, end - start), drawn);
+        if (!map)
+            return false;
+        QByteArray replacement
+            = head.mid(1) + "<< /Length " + QByteArray::number(map->size()) + " >>\nstream\n" + *map + "\nendstream\n";
+        const qsizetype delta = replacement.size() - (end - start);
+        pdf.replace(start, end - start, replacement);
+
+        // The cross-reference table: "0 N", then one 20-byte line per object,
+        // "oooooooooo ggggg n \n" ("f" for the free object 0).
+        const qsizetype xref = pdf.lastIndexOf("\nxref\n0 ");
+        if (xref < 0)
+            return false;
+        const qsizetype countEnd = pdf.indexOf('\n', xref + 8);
+        const int objects = pdf.mid(xref + 8, countEnd - xref - 8).trimmed().toInt();
+        for (int i = 0; i < objects; ++i) {
+            const qsizetype line = countEnd + 1 + 20 * static_cast<qsizetype>(i);
+            if (line + 20 > pdf.size())
+                return false;
+            const qsizetype offset = pdf.mid(line, 10).toLongLong();
+            if (pdf[line + 17] == 'n' && offset > start)
+                pdf.replace(line, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+        }
+        const qsizetype startxref = pdf.lastIndexOf("\nstartxref\n");
+        if (startxref < 0)
+            return false;
+        const qsizetype number = startxref + 11;
+        const qsizetype numberEnd = pdf.indexOf('\n', number);
+        const qsizetype value = pdf.mid(number, numberEnd - number).trimmed().toLongLong();
+        pdf.replace(number, numberEnd - number, QByteArray::number(value + delta) + ' ');
+        return true;
+    }
+
+    // The writer's map read (bfrange lines, one target or a list of them), then written as one
+    // entry per glyph, with the characters the note has for it where it has them.
+    std::optional<QByteArray> mapFor(const QByteArray &object, const Drawn &drawn) const
+    {
+        QHash<int, QString> mapped;
+        static const QRegularExpression Range(
+            QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]{4})> (\\[[^\\]]*\\]|<[0-9A-F]+>)"));
+        static const QRegularExpression Target(QStringLiteral("<([0-9A-F]+)>"));
+        const auto utf16 = [](const QString &hex) {
+            QString s;
+            for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+                s += QChar(static_cast<char16_t>(hex.mid(i, 4).toUShort(nullptr, 16)));
+            return s;
+        };
+        for (const QRegularExpressionMatch &m : Range.globalMatch(QString::fromLatin1(object))) {
+            const int first = m.captured(1).toInt(nullptr, 16);
+            const int last = m.captured(2).toInt(nullptr, 16);
+            const QString targets = m.captured(3);
+            if (targets.startsWith(u'[')) {
+                int cid = first;
+                for (const QRegularExpressionMatch &t : Target.globalMatch(targets))
+                    mapped.insert(cid++, utf16(t.captured(1)));
+            } else {
+                const QString base = utf16(Target.match(targets).captured(1));
+                for (int cid = first; cid <= last && !base.isEmpty(); ++cid)
+                    mapped.insert(cid, base.left(base.size() - 1) + QChar(base.back().unicode() + (cid - first)));
+            }
+        }
+        // A map that numbers glyphs the note did not draw, or that gives a glyph a character the
+        // note found another glyph for, is not numbered as the note drew.
+        const auto face = m_faces.constFind(drawn.key);
+        for (auto it = mapped.cbegin(); it != mapped.cend(); ++it) {
+            if (it.key() >= static_cast<int>(drawn.glyphs.size()))
+                return std::nullopt;
+            if (face == m_faces.constEnd() || it.value().size() != 1)
+                continue;
+            const auto glyph = face->glyphOf.constFind(it.value().front().unicode());
+            if (glyph != face->glyphOf.constEnd() && glyph.value() != drawn.glyphs[static_cast<std::size_t>(it.key())])
+                return std::nullopt;
+        }
+        QByteArray entries;
+        int count = 0;
+        QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        const auto flush = [&] {
+            if (count == 0)
+                return;
+            out += QByteArray::number(count) + " beginbfchar\n" + entries + "endbfchar\n";
+            entries.clear();
+            count = 0;
+        };
+        for (std::size_t cid = 1; cid < drawn.glyphs.size(); ++cid) {
+            QString text = mapped.value(static_cast<int>(cid));
+            if (face != m_faces.constEnd())
+                text = face->characters.value(drawn.glyphs[cid], text);
+            if (text.isEmpty())
+                continue;
+            entries += '<' + QByteArray::number(static_cast<int>(cid), 16).toUpper().rightJustified(4, '0') + "> <";
+            for (const QChar c : text)
+                entries += QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+            entries += ">\n";
+            if (++count == 100) // at most 100 entries in a block
+                flush();
+        }
+        flush();
+        out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+        return out;
+    }
+
+    QHash<QString, Face> m_faces;
+    std::vector<Drawn> m_drawn; // by the order the writer first meets the font files
+};
+
 // A text shaped and wrapped to its width: its glyph runs placed from the box's top-left corner.
 struct TextBox {
     const QList<QGlyphRun> *runs = nullptr;
@@ -58,8 +254,9 @@ struct TextBox {
 // that recurs (quantities, currents, the addressable devices' names) is laid out once.
 class Typesetter {
 public:
-    explicit Typesetter(QPaintDevice &device)
+    Typesetter(QPaintDevice &device, TextMaps *maps)
         : m_device(&device)
+        , m_maps(maps)
     {
         for (int role = 0; role < RoleCount; ++role) {
             for (int bold = 0; bold < 2; ++bold) {
@@ -160,10 +357,13 @@ private:
                 p.ry() += drop;
             run.setPositions(positions);
         }
+        if (m_maps)
+            m_maps->learn(all, runs);
         return {&runs, height};
     }
 
     QPaintDevice *m_device;
+    TextMaps *m_maps;
     std::array<QFont, RoleCount * 2> m_fonts; // by role, then upright and bold
     std::array<double, RoleCount> m_ascent{};
     std::array<double, RoleCount> m_pixelSize{};
@@ -226,7 +426,7 @@ public:
         }
     }
 
-    void draw(QPainter &painter, double ruleWidth)
+    void draw(QPainter &painter, double ruleWidth, TextMaps *maps)
     {
         for (const auto &[rect, colour] : m_fills)
             painter.fillRect(rect, colour);
@@ -237,6 +437,8 @@ public:
             glyphs.setPositions(run.positions);
             painter.setPen(inkColour(run.ink));
             painter.drawGlyphRun(QPointF(0, 0), glyphs);
+            if (maps)
+                maps->drawn(run.font, run.glyphs);
         }
         QPen pen(RuleColour);
         pen.setWidthF(ruleWidth);
@@ -306,10 +508,11 @@ struct Placed {
 class Layout {
 public:
     // Laid out on the paint area of the device's pages, at its resolution.
-    Layout(const CalculationNote &note, QPagedPaintDevice &device)
+    Layout(const CalculationNote &note, QPagedPaintDevice &device, TextMaps *maps = nullptr)
         : m_note(note)
         , m_dpi(device.logicalDpiY())
-        , m_text(device)
+        , m_maps(maps)
+        , m_text(device, maps)
         , m_width(device.width())
         , m_bottom(device.height() - mm(9.0))
     {
@@ -342,7 +545,7 @@ public:
         for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
             paintPiece(canvas, placed);
         paintFooter(canvas, page);
-        canvas.draw(painter, mm(0.15));
+        canvas.draw(painter, mm(0.15), m_maps);
     }
 
 private:
@@ -604,6 +807,7 @@ private:
 
     const CalculationNote &m_note;
     double m_dpi;
+    TextMaps *m_maps;
     Typesetter m_text;
     double m_width;
     double m_bottom;
@@ -632,9 +836,11 @@ NotePageLayout layoutNote(const CalculationNote &note, QPagedPaintDevice &device
     return Layout(note, device).pieces();
 }
 
-int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
+namespace {
+
+int paintNote(const CalculationNote &note, QPagedPaintDevice &device, TextMaps *maps)
 {
-    const Layout layout(note, device);
+    const Layout layout(note, device, maps);
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int page = 0; page < layout.pageCount(); ++page) {
@@ -646,6 +852,13 @@ int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
     return layout.pageCount();
 }
 
+} // namespace
+
+int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
+{
+    return paintNote(note, device, nullptr);
+}
+
 // The PDF is made in memory and then saved as the projects and reports are (links followed,
 // locks honoured, only a plain file replaced, its permissions kept).
 NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path)
@@ -653,6 +866,7 @@ NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     int pages = 0;
+    TextMaps maps;
     {
         QPdfWriter writer(&buffer);
         // PDF/A-1b, as archives of design documents ask: fonts embedded, the colours' profile
@@ -662,9 +876,9 @@ NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path)
         writer.setResolution(PdfResolution);
         writer.setTitle(note.title);
         writer.setCreator(note.footer);
-        pages = renderNote(note, writer);
+        pages = paintNote(note, writer, &maps);
     }
-    if (buffer.data().isEmpty() || !replaceFile(path, buffer.data()))
+    if (buffer.data().isEmpty() || !replaceFile(path, maps.corrected(buffer.data())))
         return {false, QStringLiteral("Не удалось сохранить файл!"), 0};
     return {true, {}, pages};
 }
