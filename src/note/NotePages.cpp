@@ -415,6 +415,8 @@ public:
     void text(const QPointF &topLeft, const TextBox &box, Ink ink)
     {
         for (const QGlyphRun &glyphs : *box.runs) {
+            if (glyphs.isEmpty())
+                continue;
             const QRawFont font = glyphs.rawFont();
             auto run = std::find_if(
                 m_runs.begin(), m_runs.end(), [&](const Run &r) { return r.ink == ink && r.font == font; });
