@@ -347,18 +347,27 @@ private:
         layout.endLayout();
 
         QList<QGlyphRun> &runs = m_runs.emplace_back(layout.glyphRuns());
-        // Subscripts come in their own, smaller runs; they sit below the baseline.
-        const double drop = m_ascent[r] * SubscriptDrop;
-        for (QGlyphRun &run : runs) {
-            if (run.rawFont().pixelSize() >= m_pixelSize[r] * 0.9)
-                continue;
-            QList<QPointF> positions = run.positions();
-            for (QPointF &p : positions)
-                p.ry() += drop;
-            run.setPositions(positions);
-        }
         if (m_maps)
             m_maps->learn(all, runs);
+        // Spaces draw nothing: their glyphs are left out, and readers of the PDF find the words
+        // by the gaps. Subscripts come in their own, smaller runs; they sit below the baseline.
+        const double drop = m_ascent[r] * SubscriptDrop;
+        for (QGlyphRun &run : runs) {
+            const quint32 space = run.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
+            const bool subscript = run.rawFont().pixelSize() < m_pixelSize[r] * 0.9;
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> keptGlyphs;
+            QList<QPointF> keptPositions;
+            for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                if (glyphs[g] == space && space != 0)
+                    continue;
+                keptGlyphs.push_back(glyphs[g]);
+                keptPositions.push_back(positions[g] + QPointF(0.0, subscript ? drop : 0.0));
+            }
+            run.setGlyphIndexes(keptGlyphs);
+            run.setPositions(keptPositions);
+        }
         return {&runs, height};
     }
 
@@ -423,8 +432,10 @@ public:
             if (run == m_runs.end())
                 run = m_runs.insert(m_runs.end(), Run{font, ink, {}, {}});
             run->glyphs.append(glyphs.glyphIndexes());
+            // Whole device pixels (1/1200 inch in the PDF) make the writer's glyph positions
+            // short numbers: less to write and to compress on every page.
             for (const QPointF &p : glyphs.positions())
-                run->positions.push_back(p + topLeft);
+                run->positions.push_back(QPointF(std::round(p.x() + topLeft.x()), std::round(p.y() + topLeft.y())));
         }
     }
 
