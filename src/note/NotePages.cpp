@@ -265,10 +265,7 @@ public:
                 font.setHintingPreference(QFont::PreferNoHinting);
                 font.setPointSizeF(PointSizes[static_cast<std::size_t>(role)]);
                 font.setBold(bold || alwaysBold(static_cast<Role>(role)));
-                // Qt 6.4 has no switch for ligatures, and any letter spacing turns them off: so a
-                // reader copies "fi" from the PDF as the two letters typed. A 64th of a device
-                // pixel (1/76800 inch in the PDF) moves nothing visibly.
-                font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64.0);
+                font.setStyleStrategy(QFont::PreferNoShaping); // see shapedRanges()
                 m_fonts[static_cast<std::size_t>(role * 2 + bold)] = QFont(font, m_device);
             }
             const QRawFont upright = QRawFont::fromFont(font(static_cast<Role>(role), false));
@@ -306,6 +303,69 @@ private:
         return m_fonts[static_cast<std::size_t>(role) * 2 + (bold ? 1 : 0)];
     }
 
+    // Latin, Cyrillic, Greek, Hebrew, CJK and the signs are laid out without shaping: the
+    // letters stay as typed (no ligature, so a reader copies "fi" from the PDF as the two
+    // letters) and a combining mark sits where the font draws it. Words in other scripts (Arabic,
+    // the Indic scripts...), with their marks, are shaped by HarfBuzz through Qt.
+    static bool needsNoShaping(QChar::Script script)
+    {
+        switch (script) {
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Armenian:
+        case QChar::Script_Hebrew:
+        case QChar::Script_Georgian:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Bopomofo:
+        case QChar::Script_Hangul:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static void addShapedRanges(const QString &text, QList<QTextLayout::FormatRange> &formats)
+    {
+        int start = -1; // of the range being found
+        int end = -1; // after its last character of a shaped script or mark
+        const auto close = [&] {
+            if (start < 0)
+                return;
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = end - start;
+            range.format.setFontStyleStrategy(QFont::PreferDefault);
+            formats.push_back(range);
+            start = -1;
+        };
+        for (int i = 0; i < text.size(); ++i) {
+            char32_t code = text[i].unicode();
+            const int at = i;
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
+            const QChar::Script script = QChar::script(code);
+            if (script == QChar::Script_Common) // spaces, digits, signs: part of a range around them
+                continue;
+            if (script == QChar::Script_Inherited) { // a mark: shaped with its letter
+                end = start >= 0 ? i + 1 : end;
+                continue;
+            }
+            if (needsNoShaping(script)) {
+                close();
+                continue;
+            }
+            if (start < 0)
+                start = at;
+            end = i + 1;
+        }
+        close();
+    }
+
     TextBox shape(const NoteText &text, Role role, bool bold, double width, NoteAlign align)
     {
         const auto r = static_cast<std::size_t>(role);
@@ -325,6 +385,7 @@ private:
                 range.format.setFontPointSize(PointSizes[r] * SubscriptScale);
             formats.push_back(range);
         }
+        addShapedRanges(all, formats);
         QTextLayout layout(all, font(role, bold), m_device);
         QTextOption option(align == NoteAlign::Right ? Qt::AlignRight
                 : align == NoteAlign::Centre         ? Qt::AlignHCenter

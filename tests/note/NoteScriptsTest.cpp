@@ -68,11 +68,11 @@ struct TitleCase {
 };
 
 const TitleCase TitleCases[] = {
-    {"cyrillic_signs", u"Склад «Север» № 2, −10…+40 °C, ±5 %", 0, ""},
+    {"cyrillic_signs", u"Склад «Север» <щит> & № 2, −10…+40 °C, ±5 %", 0, ""},
     {"chinese", u"Склад 中文测试 №2", 0x6587, "fonts-noto-cjk"},
     {"emoji", u"Склад 😀 №2", 0x1F600, "fonts-dejavu-core"},
-    // e and a combining acute: the text layout draws the composed letter.
-    {"combining_mark", u"Cafe\u0301 «Ёж»", 0, ""},
+    // A letter and a combining acute: one letter to the reader, whichever form it gives back.
+    {"combining_mark", u"Cafe\u0301 «Ёж» е\u0301", 0, ""},
     {"right_to_left", u"Щит שלום Север", 0x05E9, "fonts-dejavu-core"},
     {"latin_ligatures", u"Office fire flow", 0, ""},
 };
@@ -100,6 +100,20 @@ TEST_P(NoteTitle, IsDrawnWithAFontThatHasItAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, NoteTitle, testing::ValuesIn(TitleCases),
     [](const testing::TestParamInfo<TitleCase> &info) { return std::string(info.param.name); });
+
+// Arabic is shaped: its letters join, which text extraction gives back as the joined forms.
+TEST(NoteTitleCheck, ArabicLettersJoin)
+{
+    if (!someFontHas(0x0645))
+        GTEST_SKIP() << "no installed font has Arabic letters (install fonts-dejavu-core)";
+    QTemporaryDir dir;
+    const QString path = writtenNote(QStringLiteral("Щит مرحبا"), dir);
+    ASSERT_FALSE(path.isEmpty());
+    // Meem in its initial form, alef in its final form: only a shaped word has them.
+    const QString text = pdf::text(path, 1);
+    EXPECT_TRUE(text.contains(QChar(0xFEE3)) && text.contains(QChar(0xFE8E))) << text.left(300).toStdString();
+    EXPECT_FALSE(pdf::drawsNotdef(path));
+}
 
 // The check above sees an empty box: a character that no font has is drawn as .notdef.
 TEST(NoteTitleCheck, FindsACharacterNoFontHas)
