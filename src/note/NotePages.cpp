@@ -65,10 +65,10 @@ public:
             Face &face = m_faces[keyOf(font)];
             const QList<quint32> glyphs = run.glyphIndexes();
             for (qsizetype i = 0; i < text.size(); ++i) {
-                const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                const QStringView character = text.mid(i, length);
-                i += length - 1;
-                const char32_t code = QChar::surrogateToUcs4(character.front(), character.back());
+                const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+                const QStringView character = text.mid(i, pair ? 2 : 1);
+                const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+                i += pair ? 1 : 0;
                 auto glyph = face.glyphOf.constFind(code);
                 if (glyph == face.glyphOf.constEnd())
                     glyph = face.glyphOf.insert(code, font.glyphIndexesForString(character.toString()).value(0));
@@ -102,7 +102,10 @@ public:
         std::vector<std::pair<int, int>> fonts; // font object, its map's object
         static const QRegularExpression FontObject(
             QStringLiteral("\\n(\\d+) 0 obj\\n<< /Type /Font\\n/Subtype /Type0\\n[^>]*/ToUnicode (\\d+) 0 R>>"));
-        for (const QRegularExpressionMatch &m : FontObject.globalMatch(QString::fromLatin1(pdf)))
+        // The writer puts its fonts after the pages: only that tail is searched.
+        const qsizetype firstFont = pdf.indexOf("<< /Type /Font\n");
+        const QString tail = QString::fromLatin1(pdf.mid(std::max<qsizetype>(0, firstFont - 32)));
+        for (const QRegularExpressionMatch &m : FontObject.globalMatch(tail))
             fonts.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
         if (fonts.size() != m_drawn.size())
             return pdf;
@@ -265,7 +268,7 @@ public:
                 font.setHintingPreference(QFont::PreferNoHinting);
                 font.setPointSizeF(PointSizes[static_cast<std::size_t>(role)]);
                 font.setBold(bold || alwaysBold(static_cast<Role>(role)));
-                font.setStyleStrategy(QFont::PreferNoShaping); // see shapedRanges()
+                font.setStyleStrategy(QFont::PreferNoShaping); // see addShapedRanges()
                 m_fonts[static_cast<std::size_t>(role * 2 + bold)] = QFont(font, m_device);
             }
             const QRawFont upright = QRawFont::fromFont(font(static_cast<Role>(role), false));
