@@ -114,8 +114,9 @@ if(TOKO_BUILD_GUI)
     # Not linked, yet the window needs them: Qt's Russian texts of the standard buttons
     # ("Да", "Нет", "Отмена") and the Tahoma face its layout is measured in.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-wine, fonts-dejavu-core")
-    # Web links open through xdg-open; the icon lives in the hicolor theme.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, hicolor-icon-theme")
+    # Web links open through xdg-open; the icon lives in the hicolor theme; titles and device
+    # names in Chinese, Japanese or Korean find their characters in the CJK fonts.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, hicolor-icon-theme, fonts-noto-cjk")
 endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

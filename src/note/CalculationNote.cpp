@@ -4,6 +4,7 @@
 #include "catalogue/AddressableCatalogue.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "catalogue/SupplyCatalogue.h"
+#include "common/DocumentText.h"
 #include "common/Messages.h"
 #include "model/NumberFormat.h"
 
@@ -567,8 +568,10 @@ void NoteWriter::results()
 CalculationNote NoteWriter::build()
 {
     m_note.title = QStringLiteral("Расчёт емкости АКБ и выбор источника резервированного питания");
-    if (!m_in.projectTitle.isEmpty())
-        m_note.title += QStringLiteral(": ") + m_in.projectTitle;
+    // The file's properties get the title as one clean line; the page shows it as typed.
+    const QString propertyTitle = documentPropertyText(m_in.projectTitle);
+    if (!propertyTitle.isEmpty())
+        m_note.title += QStringLiteral(": ") + propertyTitle;
     m_note.footer = ProgramTitle + QStringLiteral(", версия ") + FormatVersion(m_in.version);
     title();
     settings();

@@ -69,7 +69,7 @@ struct NoteBlock {
 };
 
 struct CalculationNote {
-    QString title; // the document's title (PDF properties)
+    QString title; // the document's title (PDF properties): one line without control characters
     QString footer; // the program's name and version, at the foot of every page
     std::vector<NoteBlock> blocks;
 };

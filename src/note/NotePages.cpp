@@ -1,13 +1,18 @@
 #include "note/NotePages.h"
-#include "note/PdfFile.h"
 
+#include "project/FileAccess.h"
+
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRawFont>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QTextLayout>
 
 #include <deque>
 
@@ -15,12 +20,13 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace toko {
 namespace {
 
-// Fonts with Cyrillic glyphs that are on every system the package installs on; the PDF
-// embeds the glyphs it uses.
+// The note's face, with Cyrillic on every system the package installs on. A character it lacks
+// (a title in Chinese, say) comes from a font that has it, as Qt's font fallback finds it.
 const QString FontFamily = QStringLiteral("DejaVu Sans");
 
 const QColor TextColour(0, 0, 0);
@@ -36,301 +42,409 @@ enum class Role { Body, Table, Title, Heading, Footer };
 constexpr int RoleCount = 5;
 constexpr std::array<double, RoleCount> PointSizes{9.5, 8.0, 13.0, 11.0, 7.5};
 constexpr double SubscriptScale = 0.72;
+constexpr double SubscriptDrop = 0.22; // of the upright text's ascent
 
-// A face: one role's size, in one weight, upright or as a subscript.
-constexpr std::size_t FaceCount = RoleCount * 4;
-constexpr std::size_t faceIndex(Role role, bool bold, bool sub)
-{
-    return static_cast<std::size_t>((static_cast<int>(role) * 2 + (bold ? 1 : 0)) * 2 + (sub ? 1 : 0));
-}
 constexpr bool alwaysBold(Role role)
 {
     return role == Role::Title || role == Role::Heading;
 }
 
-// Drawn as nothing; its advance still counts. Readers of the PDF find the words by the gaps.
-constexpr quint32 Blank = 0xFFFFFFFF;
-
-// The fonts of the note on the device. Texts are measured and drawn as glyph runs of one font:
-// the note needs no shaping beyond the font's own glyphs. A character's glyph is looked up once
-// per weight and its advance once per face, whatever number of times the note uses it.
-class Fonts {
+// Qt 6.4's PDF writer maps each embedded glyph back to the first character below U+10000 that
+// the font draws with it: a glyph of a character beyond (an emoji) gets no character, and a CJK
+// ideograph can come back as the Kangxi radical of the same shape, so a reader copying the text
+// loses or changes them. The note knows the characters it laid each glyph out for and the order
+// the glyphs are drawn in, which is the order the writer numbers them in its font subsets (from
+// 1, 0 being .notdef), one subset per font file; it writes those maps again with them.
+class TextMaps {
 public:
-    explicit Fonts(double dpi)
-        : m_slot(CachedChars, 0)
+    // A shaped text: a glyph that the text's characters look up in the run's font shows them.
+    void learn(QStringView text, const QList<QGlyphRun> &runs)
     {
-        const double pixelsPerPoint = dpi / 72.0;
-        std::array<QRawFont, 2> weights;
-        for (int bold = 0; bold < 2; ++bold) {
-            QFont font(FontFamily);
-            font.setStyleHint(QFont::SansSerif);
-            font.setHintingPreference(QFont::PreferNoHinting);
-            font.setBold(bold);
-            weights[static_cast<std::size_t>(bold)] = QRawFont::fromFont(font);
-        }
-        for (int role = 0; role < RoleCount; ++role) {
-            for (int bold = 0; bold < 2; ++bold) {
-                const bool heavy = bold || alwaysBold(static_cast<Role>(role));
-                for (int sub = 0; sub < 2; ++sub) {
-                    Face &face = m_faces[faceIndex(static_cast<Role>(role), bold, sub)];
-                    face.raw = weights[heavy ? 1 : 0];
-                    face.raw.setPixelSize(
-                        PointSizes[static_cast<std::size_t>(role)] * (sub ? SubscriptScale : 1.0) * pixelsPerPoint);
-                    face.weight = heavy ? 1 : 0;
-                }
+        for (const QGlyphRun &run : runs) {
+            const QRawFont font = run.rawFont();
+            Face &face = m_faces[keyOf(font)];
+            const QList<quint32> glyphs = run.glyphIndexes();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+                const QStringView character = text.mid(i, pair ? 2 : 1);
+                const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+                i += pair ? 1 : 0;
+                auto glyph = face.glyphOf.constFind(code);
+                if (glyph == face.glyphOf.constEnd())
+                    glyph = face.glyphOf.insert(code, font.glyphIndexesForString(character.toString()).value(0));
+                if (glyph.value() != 0 && !face.characters.contains(glyph.value()) && glyphs.contains(glyph.value()))
+                    face.characters.insert(glyph.value(), character.toString());
             }
-            const QRawFont &upright = font(static_cast<Role>(role), false, false);
-            m_ascent[static_cast<std::size_t>(role)] = upright.ascent();
-            m_lineSpacing[static_cast<std::size_t>(role)] = upright.ascent() + upright.descent() + upright.leading();
         }
     }
 
-    const QRawFont &font(std::size_t face) const { return m_faces[face].raw; }
-    int weight(std::size_t face) const { return m_faces[face].weight; }
-    // The two weights as the PDF embeds them: the character each glyph looked up shows.
-    std::vector<PdfFont> pdfFonts() const
+    // Glyphs drawn, in the order the writer gets them.
+    void drawn(const QRawFont &font, const QList<quint32> &glyphs)
     {
-        std::vector<PdfFont> out;
-        for (int w = 0; w < 2; ++w) {
-            PdfFont &font = out.emplace_back();
-            font.raw = m_faces[faceIndex(Role::Body, w == 1, false)].raw;
-            const std::vector<quint32> &glyphs = m_glyphs[static_cast<std::size_t>(w)];
-            for (std::size_t slot = 0; slot < glyphs.size(); ++slot) {
-                const quint32 glyph = glyphs[slot];
-                if (glyph == Unknown || glyph > 0xFFFF)
-                    continue;
-                if (font.characterOf.size() <= glyph)
-                    font.characterOf.resize(glyph + 1, 0);
-                if (font.characterOf[glyph] == 0)
-                    font.characterOf[glyph] = m_chars[slot];
+        const QString key = keyOf(font);
+        auto order = std::find_if(m_drawn.begin(), m_drawn.end(), [&](const Drawn &d) { return d.key == key; });
+        if (order == m_drawn.end())
+            order = m_drawn.insert(m_drawn.end(), Drawn{key, {0}, {{0u, 0}}});
+        for (const quint32 glyph : glyphs) {
+            if (!order->cid.contains(glyph)) {
+                order->cid.insert(glyph, static_cast<int>(order->glyphs.size()));
+                order->glyphs.push_back(glyph);
             }
+        }
+    }
+
+    // The file with its fonts' maps written again; as it was when it is not laid out as the
+    // writer lays its files out (a map it cannot match, say).
+    QByteArray corrected(const QByteArray &pdf) const
+    {
+        QByteArray out = pdf;
+        // Type0 fonts are numbered as the writer first meets their files: in drawing order.
+        std::vector<std::pair<int, int>> fonts; // font object, its map's object
+        static const QRegularExpression FontObject(
+            QStringLiteral("\\n(\\d+) 0 obj\\n<< /Type /Font\\n/Subtype /Type0\\n[^>]*/ToUnicode (\\d+) 0 R>>"));
+        // The writer puts its fonts after the pages: only that tail is searched.
+        const qsizetype firstFont = pdf.indexOf("<< /Type /Font\n");
+        const QString tail = QString::fromLatin1(pdf.mid(std::max<qsizetype>(0, firstFont - 32)));
+        for (const QRegularExpressionMatch &m : FontObject.globalMatch(tail))
+            fonts.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+        if (fonts.size() != m_drawn.size())
+            return pdf;
+        std::sort(fonts.begin(), fonts.end());
+        for (std::size_t f = 0; f < fonts.size(); ++f) {
+            if (!replaceMap(out, fonts[f].second, m_drawn[f]))
+                return pdf;
         }
         return out;
     }
-    const QRawFont &font(Role role, bool bold, bool sub) const { return font(faceIndex(role, bold, sub)); }
-    double ascent(Role role) const { return m_ascent[static_cast<std::size_t>(role)]; }
-    double lineSpacing(Role role) const { return m_lineSpacing[static_cast<std::size_t>(role)]; }
-
-    // Appends the glyphs of the text in the face with their advances; returns the text's width.
-    double append(QStringView text, std::size_t face, std::vector<quint32> &glyphs, std::vector<double> &advances)
-    {
-        Face &f = m_faces[face];
-        std::vector<quint32> &weightGlyphs = m_glyphs[f.weight];
-        double width = 0.0;
-        for (const QChar c : text) {
-            const char16_t code = c.unicode();
-            const std::size_t slot = slotOf(code);
-            if (weightGlyphs.size() <= slot)
-                weightGlyphs.resize(m_chars.size(), Unknown);
-            if (weightGlyphs[slot] == Unknown)
-                weightGlyphs[slot] = f.raw.glyphIndexesForString(QString(c)).value(0);
-            if (f.advance.size() <= slot)
-                f.advance.resize(m_chars.size(), -1.0);
-            if (f.advance[slot] < 0.0)
-                f.advance[slot]
-                    = f.raw.advancesForGlyphIndexes(QList<quint32>{weightGlyphs[slot]}, QRawFont::UseDesignMetrics)
-                          .value(0)
-                          .x();
-            glyphs.push_back(code == u' ' ? Blank : weightGlyphs[slot]);
-            advances.push_back(f.advance[slot]);
-            width += f.advance[slot];
-        }
-        return width;
-    }
 
 private:
-    static constexpr char16_t CachedChars = 0x2400; // Latin, Cyrillic, Greek and the signs of the formulas
-    static constexpr quint32 Unknown = 0xFFFFFFFE;
+    struct Face {
+        QHash<char32_t, quint32> glyphOf;
+        QHash<quint32, QString> characters; // by glyph
+    };
+    struct Drawn {
+        QString key;
+        std::vector<quint32> glyphs; // by the writer's number
+        QHash<quint32, int> cid;
+    };
 
-    std::size_t slotOf(char16_t code)
+    static QString keyOf(const QRawFont &font) { return font.familyName() + u'\n' + font.styleName(); }
+
+    // Replaces the stream object of the map and moves the offsets of what follows it.
+    bool replaceMap(QByteArray &pdf, int object, const Drawn &drawn) const
     {
-        if (code < CachedChars) {
-            quint16 &slot = m_slot[code];
-            if (slot == 0) {
-                m_chars.push_back(code);
-                slot = static_cast<quint16>(m_chars.size());
-            }
-            return slot - 1u;
+        const QByteArray head = '\n' + QByteArray::number(object) + " 0 obj\n";
+        const qsizetype start = pdf.indexOf(head) + 1;
+        const qsizetype end = pdf.indexOf("endobj\n", start);
+        if (start <= 0 || end < 0)
+            return false;
+        const std::optional<QByteArray> map = mapFor(pdf.mid(start, end - start), drawn);
+        if (!map)
+            return false;
+        QByteArray replacement
+            = head.mid(1) + "<< /Length " + QByteArray::number(map->size()) + " >>\nstream\n" + *map + "\nendstream\n";
+        const qsizetype delta = replacement.size() - (end - start);
+        pdf.replace(start, end - start, replacement);
+
+        // The cross-reference table: "0 N", then one 20-byte line per object,
+        // "oooooooooo ggggg n \n" ("f" for the free object 0).
+        const qsizetype xref = pdf.lastIndexOf("\nxref\n0 ");
+        if (xref < 0)
+            return false;
+        const qsizetype countEnd = pdf.indexOf('\n', xref + 8);
+        const int objects = pdf.mid(xref + 8, countEnd - xref - 8).trimmed().toInt();
+        for (int i = 0; i < objects; ++i) {
+            const qsizetype line = countEnd + 1 + 20 * static_cast<qsizetype>(i);
+            if (line + 20 > pdf.size())
+                return false;
+            const qsizetype offset = pdf.mid(line, 10).toLongLong();
+            if (pdf[line + 17] == 'n' && offset > start)
+                pdf.replace(line, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
         }
-        const auto found = std::find(m_chars.begin(), m_chars.end(), code);
-        if (found != m_chars.end())
-            return static_cast<std::size_t>(found - m_chars.begin());
-        m_chars.push_back(code);
-        return m_chars.size() - 1;
+        const qsizetype startxref = pdf.lastIndexOf("\nstartxref\n");
+        if (startxref < 0)
+            return false;
+        const qsizetype number = startxref + 11;
+        const qsizetype numberEnd = pdf.indexOf('\n', number);
+        const qsizetype value = pdf.mid(number, numberEnd - number).trimmed().toLongLong();
+        pdf.replace(number, numberEnd - number, QByteArray::number(value + delta) + ' ');
+        return true;
     }
 
-    struct Face {
-        QRawFont raw;
-        int weight = 0;
-        std::vector<double> advance; // by slot; negative while not looked up
-    };
-    std::array<Face, FaceCount> m_faces;
-    std::array<double, RoleCount> m_ascent{};
-    std::array<double, RoleCount> m_lineSpacing{};
-    std::vector<quint16> m_slot; // by character below CachedChars: its slot + 1, 0 while unseen
-    std::vector<char16_t> m_chars; // by slot
-    std::array<std::vector<quint32>, 2> m_glyphs; // by weight, then slot
+    // The writer's map read (bfrange lines, one target or a list of them), then written as one
+    // entry per glyph, with the characters the note has for it where it has them.
+    std::optional<QByteArray> mapFor(const QByteArray &object, const Drawn &drawn) const
+    {
+        QHash<int, QString> mapped;
+        static const QRegularExpression Range(
+            QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]{4})> (\\[[^\\]]*\\]|<[0-9A-F]+>)"));
+        static const QRegularExpression Target(QStringLiteral("<([0-9A-F]+)>"));
+        const auto utf16 = [](const QString &hex) {
+            QString s;
+            for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+                s += QChar(static_cast<char16_t>(hex.mid(i, 4).toUShort(nullptr, 16)));
+            return s;
+        };
+        for (const QRegularExpressionMatch &m : Range.globalMatch(QString::fromLatin1(object))) {
+            const int first = m.captured(1).toInt(nullptr, 16);
+            const int last = m.captured(2).toInt(nullptr, 16);
+            const QString targets = m.captured(3);
+            if (targets.startsWith(u'[')) {
+                int cid = first;
+                for (const QRegularExpressionMatch &t : Target.globalMatch(targets))
+                    mapped.insert(cid++, utf16(t.captured(1)));
+            } else {
+                const QString base = utf16(Target.match(targets).captured(1));
+                for (int cid = first; cid <= last && !base.isEmpty(); ++cid)
+                    mapped.insert(cid, base.left(base.size() - 1) + QChar(base.back().unicode() + (cid - first)));
+            }
+        }
+        // A map that numbers glyphs the note did not draw, or that gives a glyph a character the
+        // note found another glyph for, is not numbered as the note drew.
+        const auto face = m_faces.constFind(drawn.key);
+        for (auto it = mapped.cbegin(); it != mapped.cend(); ++it) {
+            if (it.key() >= static_cast<int>(drawn.glyphs.size()))
+                return std::nullopt;
+            if (face == m_faces.constEnd() || it.value().size() != 1)
+                continue;
+            const auto glyph = face->glyphOf.constFind(it.value().front().unicode());
+            if (glyph != face->glyphOf.constEnd() && glyph.value() != drawn.glyphs[static_cast<std::size_t>(it.key())])
+                return std::nullopt;
+        }
+        QByteArray entries;
+        int count = 0;
+        QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        const auto flush = [&] {
+            if (count == 0)
+                return;
+            out += QByteArray::number(count) + " beginbfchar\n" + entries + "endbfchar\n";
+            entries.clear();
+            count = 0;
+        };
+        for (std::size_t cid = 1; cid < drawn.glyphs.size(); ++cid) {
+            QString text = mapped.value(static_cast<int>(cid));
+            if (face != m_faces.constEnd())
+                text = face->characters.value(drawn.glyphs[cid], text);
+            if (text.isEmpty())
+                continue;
+            entries += '<' + QByteArray::number(static_cast<int>(cid), 16).toUpper().rightJustified(4, '0') + "> <";
+            for (const QChar c : text)
+                entries += QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+            entries += ">\n";
+            if (++count == 100) // at most 100 entries in a block
+                flush();
+        }
+        flush();
+        out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+        return out;
+    }
+
+    QHash<QString, Face> m_faces;
+    std::vector<Drawn> m_drawn; // by the order the writer first meets the font files
 };
 
-// A piece of a line in one face: a range of the glyph store, where it starts on the line.
-struct Segment {
-    int first = 0;
-    int count = 0;
-    double x = 0.0;
-    bool bold = false;
-    bool sub = false;
-};
-
-struct Line {
-    int first = 0; // in the segments
-    int count = 0;
-    double width = 0.0;
-};
-
-// A text wrapped to a width: a range of lines.
+// A text shaped and wrapped to its width: its glyph runs placed from the box's top-left corner.
 struct TextBox {
-    int first = 0;
-    int count = 0;
-    Role role = Role::Body;
-    double lineHeight = 0.0;
-    double height() const { return static_cast<double>(count) * lineHeight; }
+    const QList<QGlyphRun> *runs = nullptr;
+    double height = 0.0;
 };
 
-// Every text of the note, measured once: glyphs, segments and lines kept in flat stores that
-// the boxes point into, so that painting a page only copies glyphs to their places.
+// Every text of the note goes through Qt's text layout on the device's fonts: shaping, font
+// fallback and line breaking at the spaces (or anywhere in a word wider than the line). A text
+// that recurs (quantities, currents, the addressable devices' names) is laid out once.
 class Typesetter {
 public:
-    explicit Typesetter(double dpi)
-        : m_fonts(dpi)
+    Typesetter(QPaintDevice &device, TextMaps *maps)
+        : m_device(&device)
+        , m_maps(maps)
     {
+        for (int role = 0; role < RoleCount; ++role) {
+            for (int bold = 0; bold < 2; ++bold) {
+                QFont font(FontFamily);
+                font.setStyleHint(QFont::SansSerif);
+                font.setHintingPreference(QFont::PreferNoHinting);
+                font.setPointSizeF(PointSizes[static_cast<std::size_t>(role)]);
+                font.setBold(bold || alwaysBold(static_cast<Role>(role)));
+                font.setStyleStrategy(QFont::PreferNoShaping); // see addShapedRanges()
+                m_fonts[static_cast<std::size_t>(role * 2 + bold)] = QFont(font, m_device);
+            }
+            const QRawFont upright = QRawFont::fromFont(font(static_cast<Role>(role), false));
+            m_ascent[static_cast<std::size_t>(role)] = upright.ascent();
+            m_pixelSize[static_cast<std::size_t>(role)] = upright.pixelSize();
+        }
     }
 
-    const Fonts &fonts() const { return m_fonts; }
-    const Line &line(int i) const { return m_lines[static_cast<std::size_t>(i)]; }
-    const Segment &segment(int i) const { return m_segments[static_cast<std::size_t>(i)]; }
-    const quint32 *glyphs() const { return m_glyphs.data(); }
-    const double *advances() const { return m_advances.data(); }
-
-    TextBox wrap(const NoteText &text, Role role, bool bold, double width)
+    TextBox wrap(const NoteText &text, Role role, bool bold, double width, NoteAlign align)
     {
-        const TextBox box{static_cast<int>(m_lines.size()), 1, role, m_fonts.lineSpacing(role)};
-        m_lines.push_back({static_cast<int>(m_segments.size()), 0, 0.0});
-        const auto start = static_cast<int>(m_glyphs.size());
-        m_runWidths.clear();
-        double total = 0.0;
+        QString key;
+        key += QChar(u'0' + static_cast<int>(role));
+        key += QChar(bold ? u'b' : u'r');
+        key += QChar(u'0' + static_cast<int>(align));
+        key += QString::number(width, 'f', 2);
         for (const NoteRun &run : text) {
-            m_runWidths.push_back(
-                m_fonts.append(run.text, faceIndex(role, bold || run.bold, run.subscript), m_glyphs, m_advances));
-            total += m_runWidths.back();
+            key += QChar(u'|');
+            key += QChar(run.bold ? u'b' : u'r');
+            key += QChar(run.subscript ? u's' : u'n');
+            key += QString::number(run.text.size());
+            key += QChar(u':');
+            key += run.text;
         }
-        // Most texts fit on one line: no word splitting.
-        int first = start;
-        if (total <= width) {
-            for (std::size_t r = 0; r < text.size(); ++r) {
-                const NoteRun &run = text[r];
-                const auto count = static_cast<int>(run.text.size());
-                append(first, count, bold || run.bold, run.subscript, m_runWidths[r]);
-                first += count;
-            }
-            return finish(box);
-        }
-        for (const NoteRun &run : text) {
-            const bool b = bold || run.bold;
-            qsizetype from = 0;
-            while (from < run.text.size()) {
-                // A word with the spaces after it.
-                qsizetype end = from;
-                while (end < run.text.size() && run.text[end] != u' ')
-                    ++end;
-                while (end < run.text.size() && run.text[end] == u' ')
-                    ++end;
-                place(first + static_cast<int>(from), QStringView(run.text).mid(from, end - from), b, run.subscript,
-                    width);
-                from = end;
-            }
-            first += static_cast<int>(run.text.size());
-        }
-        return finish(box);
-    }
-
-private:
-    TextBox finish(TextBox box) const
-    {
-        box.count = static_cast<int>(m_lines.size()) - box.first;
+        const auto found = m_cache.constFind(key);
+        if (found != m_cache.constEnd())
+            return found.value();
+        const TextBox box = shape(text, role, bold, width, align);
+        m_cache.insert(key, box);
         return box;
     }
 
-    double advance(int first, int count) const
+private:
+    const QFont &font(Role role, bool bold) const
     {
-        double width = 0.0;
-        for (int i = first; i < first + count; ++i)
-            width += m_advances[static_cast<std::size_t>(i)];
-        return width;
+        return m_fonts[static_cast<std::size_t>(role) * 2 + (bold ? 1 : 0)];
     }
 
-    // Runs of one face that follow one another on a line make one segment.
-    void append(int first, int count, bool bold, bool sub, double width)
+    // Latin, Cyrillic, Greek, Hebrew, CJK and the signs are laid out without shaping: the
+    // letters stay as typed (no ligature, so a reader copies "fi" from the PDF as the two
+    // letters) and a combining mark sits where the font draws it. Words in other scripts (Arabic,
+    // the Indic scripts...), with their marks, are shaped by HarfBuzz through Qt.
+    static bool needsNoShaping(QChar::Script script)
     {
-        Line &line = m_lines.back();
-        if (line.count > 0 && m_segments.back().bold == bold && m_segments.back().sub == sub)
-            m_segments.back().count += count;
-        else {
-            m_segments.push_back({first, count, line.width, bold, sub});
-            ++line.count;
+        switch (script) {
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Armenian:
+        case QChar::Script_Hebrew:
+        case QChar::Script_Georgian:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Bopomofo:
+        case QChar::Script_Hangul:
+            return true;
+        default:
+            return false;
         }
-        line.width += width;
     }
 
-    void newLine() { m_lines.push_back({static_cast<int>(m_segments.size()), 0, 0.0}); }
-
-    void place(int first, QStringView word, bool bold, bool sub, double width)
+    static void addShapedRanges(const QString &text, QList<QTextLayout::FormatRange> &formats)
     {
-        const auto count = static_cast<int>(word.size());
-        const double full = advance(first, count);
-        int lead = 0;
-        int end = count;
-        while (lead < end && word[lead].isSpace())
-            ++lead;
-        while (end > lead && word[end - 1].isSpace())
-            --end;
-        const double visible = advance(first + lead, end - lead);
-        if (m_lines.back().width + visible <= width) {
-            append(first, count, bold, sub, full);
-            return;
-        }
-        if (m_lines.back().count > 0) {
-            newLine();
-            if (visible <= width) {
-                append(first, count, bold, sub, full);
+        int start = -1; // of the range being found
+        int end = -1; // after its last character of a shaped script or mark
+        const auto close = [&] {
+            if (start < 0)
                 return;
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = end - start;
+            range.format.setFontStyleStrategy(QFont::PreferDefault);
+            formats.push_back(range);
+            start = -1;
+        };
+        for (int i = 0; i < text.size(); ++i) {
+            char32_t code = text[i].unicode();
+            const int at = i;
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
             }
+            const QChar::Script script = QChar::script(code);
+            if (script == QChar::Script_Common) // spaces, digits, signs: part of a range around them
+                continue;
+            if (script == QChar::Script_Inherited) { // a mark: shaped with its letter
+                end = start >= 0 ? i + 1 : end;
+                continue;
+            }
+            if (needsNoShaping(script)) {
+                close();
+                continue;
+            }
+            if (start < 0)
+                start = at;
+            end = i + 1;
         }
-        // A word wider than the line (a long name without spaces): break it where it must.
-        int rest = count;
-        while (rest > 0) {
-            int fits = 1;
-            double fitting = m_advances[static_cast<std::size_t>(first)];
-            while (fits < rest
-                && m_lines.back().width + (fitting + m_advances[static_cast<std::size_t>(first + fits)]) <= width)
-                fitting += m_advances[static_cast<std::size_t>(first + fits++)];
-            append(first, fits, bold, sub, fitting);
-            first += fits;
-            rest -= fits;
-            if (rest > 0)
-                newLine();
-        }
+        close();
     }
 
-    Fonts m_fonts;
-    std::vector<quint32> m_glyphs;
-    std::vector<double> m_advances;
-    std::vector<Segment> m_segments;
-    std::vector<Line> m_lines;
-    std::vector<double> m_runWidths;
+    TextBox shape(const NoteText &text, Role role, bool bold, double width, NoteAlign align)
+    {
+        const auto r = static_cast<std::size_t>(role);
+        QString all;
+        QList<QTextLayout::FormatRange> formats;
+        for (const NoteRun &run : text) {
+            const auto start = static_cast<int>(all.size());
+            all += run.text;
+            if (run.text.isEmpty() || (!run.subscript && (!run.bold || bold)))
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = static_cast<int>(run.text.size());
+            if (run.bold)
+                range.format.setFontWeight(QFont::Bold);
+            if (run.subscript)
+                range.format.setFontPointSize(PointSizes[r] * SubscriptScale);
+            formats.push_back(range);
+        }
+        addShapedRanges(all, formats);
+        QTextLayout layout(all, font(role, bold), m_device);
+        QTextOption option(align == NoteAlign::Right ? Qt::AlignRight
+                : align == NoteAlign::Centre         ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        // The note reads left to right; a right-to-left word in it still reads as written.
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.setFormats(formats);
+        layout.setCacheEnabled(true);
+        double height = 0.0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0.0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+
+        QList<QGlyphRun> &runs = m_runs.emplace_back(layout.glyphRuns());
+        if (m_maps)
+            m_maps->learn(all, runs);
+        // Spaces draw nothing: their glyphs are left out, and readers of the PDF find the words
+        // by the gaps. Subscripts come in their own, smaller runs; they sit below the baseline.
+        const double drop = m_ascent[r] * SubscriptDrop;
+        for (QGlyphRun &run : runs) {
+            const quint32 space = run.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
+            const bool subscript = run.rawFont().pixelSize() < m_pixelSize[r] * 0.9;
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> keptGlyphs;
+            QList<QPointF> keptPositions;
+            for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                if (glyphs[g] == space && space != 0)
+                    continue;
+                keptGlyphs.push_back(glyphs[g]);
+                keptPositions.push_back(positions[g] + QPointF(0.0, subscript ? drop : 0.0));
+            }
+            run.setGlyphIndexes(keptGlyphs);
+            run.setPositions(keptPositions);
+        }
+        return {&runs, height};
+    }
+
+    QPaintDevice *m_device;
+    TextMaps *m_maps;
+    std::array<QFont, RoleCount * 2> m_fonts; // by role, then upright and bold
+    std::array<double, RoleCount> m_ascent{};
+    std::array<double, RoleCount> m_pixelSize{};
+    std::deque<QList<QGlyphRun>> m_runs; // stable addresses for the boxes
+    QHash<QString, TextBox> m_cache;
 };
 
 enum class Ink { Text, Muted, Warning };
-constexpr int InkCount = 3;
 
 QColor inkColour(Ink ink)
 {
@@ -345,24 +459,10 @@ QColor inkColour(Ink ink)
     return TextColour;
 }
 
-// Whole device pixels (1/1200 inch in the PDF) write shorter glyph positions. Rounds half away
-// from zero without a call into the maths library for every glyph.
-double wholePixels(double v)
-{
-    return v >= 0.0 ? static_cast<double>(static_cast<long long>(v + 0.5))
-                    : -static_cast<double>(static_cast<long long>(0.5 - v));
-}
-
 // What one page draws, gathered first and drawn at the end in a few calls: the fills, one glyph
-// run per font and colour, and the rules as one set of lines. The PDF writer starts a text
-// object for every run and a path for every line, and a table row holds only a few glyphs.
+// run per font and colour, and the rules as one set of lines.
 class PageCanvas {
 public:
-    explicit PageCanvas(const Typesetter &text)
-        : m_text(text)
-    {
-    }
-
     void fill(const QRectF &rect, const QColor &colour) { m_fills.push_back({rect, colour}); }
 
     void rule(const QLineF &line)
@@ -385,150 +485,61 @@ public:
         m_columns.push_back({line.x1(), {line}});
     }
 
-    void text(const QPointF &baseline, const Segment &segment, Role role, Ink ink)
+    void text(const QPointF &topLeft, const TextBox &box, Ink ink)
     {
-        Run &run = m_runs[static_cast<std::size_t>(ink) * FaceCount + faceIndex(role, segment.bold, segment.sub)];
-        const quint32 *glyphs = m_text.glyphs() + segment.first;
-        const double *advances = m_text.advances() + segment.first;
-        const double y = wholePixels(baseline.y());
-        double x = baseline.x();
-        bool wordStarts = true;
-        for (int i = 0; i < segment.count; ++i) {
-            if (glyphs[i] != Blank) {
-                run.glyphs.push_back(glyphs[i]);
-                run.positions.push_back(QPointF(wholePixels(x), y));
-                run.wordStarts.push_back(wordStarts);
-            }
-            wordStarts = glyphs[i] == Blank;
-            x += advances[i];
-        }
-    }
-
-    // The page as PDF drawing operators, in the order draw() paints: fills, texts, rules. A
-    // word starts where the layout put it; its glyphs follow at the font's own advances.
-    QByteArray pdfContent(std::vector<PdfFont> &fonts, double ruleWidth)
-    {
-        QByteArray out;
-        out.reserve(64 * 1024);
-        const auto colour = [&out](const QColor &c, const char *op) {
-            appendPdfNumber(out, c.redF());
-            out += ' ';
-            appendPdfNumber(out, c.greenF());
-            out += ' ';
-            appendPdfNumber(out, c.blueF());
-            out += op;
-        };
-        for (const auto &[rect, fillColour] : m_fills) {
-            colour(fillColour, " rg ");
-            for (const double v : {rect.x(), rect.y(), rect.width(), rect.height()}) {
-                appendPdfNumber(out, v);
-                out += ' ';
-            }
-            out += "re f\n";
-        }
-        static constexpr char Digits[] = "0123456789ABCDEF";
-        for (std::size_t i = 0; i < m_runs.size(); ++i) {
-            const Run &run = m_runs[i];
-            if (run.glyphs.isEmpty())
+        for (const QGlyphRun &glyphs : *box.runs) {
+            if (glyphs.isEmpty())
                 continue;
-            const std::size_t face = i % FaceCount;
-            const int weight = m_text.fonts().weight(face);
-            std::vector<bool> &used = fonts[static_cast<std::size_t>(weight)].used;
-            out += "BT /F";
-            appendPdfNumber(out, static_cast<long long>(weight));
-            out += ' ';
-            appendPdfNumber(out, m_text.fonts().font(face).pixelSize());
-            out += " Tf ";
-            colour(inkColour(static_cast<Ink>(i / FaceCount)), " rg 1 0 0 -1 0 0 Tm\n");
-            long long lastX = 0;
-            long long lastY = 0;
-            bool open = false;
-            for (qsizetype g = 0; g < run.glyphs.size(); ++g) {
-                if (run.wordStarts[static_cast<std::size_t>(g)]) {
-                    const auto x = static_cast<long long>(run.positions[g].x());
-                    const auto y = static_cast<long long>(run.positions[g].y());
-                    out += open ? "> Tj\n" : "";
-                    appendPdfNumber(out, x - lastX);
-                    out += ' ';
-                    appendPdfNumber(out, lastY - y);
-                    out += " Td <";
-                    lastX = x;
-                    lastY = y;
-                    open = true;
-                }
-                const quint32 glyph = run.glyphs[g];
-                if (used.size() <= glyph)
-                    used.resize(glyph + 1, false);
-                used[glyph] = true;
-                const char hex[4] = {Digits[(glyph >> 12) & 0xF], Digits[(glyph >> 8) & 0xF],
-                    Digits[(glyph >> 4) & 0xF], Digits[glyph & 0xF]};
-                out.append(hex, 4);
-            }
-            out += "> Tj\nET\n";
+            const QRawFont font = glyphs.rawFont();
+            auto run = std::find_if(
+                m_runs.begin(), m_runs.end(), [&](const Run &r) { return r.ink == ink && r.font == font; });
+            if (run == m_runs.end())
+                run = m_runs.insert(m_runs.end(), Run{font, ink, {}, {}});
+            run->glyphs.append(glyphs.glyphIndexes());
+            // Whole device pixels (1/1200 inch in the PDF) make the writer's glyph positions
+            // short numbers: less to write and to compress on every page.
+            for (const QPointF &p : glyphs.positions())
+                run->positions.push_back(QPointF(std::round(p.x() + topLeft.x()), std::round(p.y() + topLeft.y())));
         }
-        colour(RuleColour, " RG ");
-        appendPdfNumber(out, ruleWidth);
-        out += " w 2 J 2 j\n";
-        for (const QLineF &line : joinedRules()) {
-            for (const double v : {line.x1(), line.y1()}) {
-                appendPdfNumber(out, v);
-                out += ' ';
-            }
-            out += "m ";
-            for (const double v : {line.x2(), line.y2()}) {
-                appendPdfNumber(out, v);
-                out += ' ';
-            }
-            out += "l\n";
-        }
-        out += "S\n";
-        return out;
     }
 
-    void draw(QPainter &painter, double ruleWidth)
+    void draw(QPainter &painter, double ruleWidth, TextMaps *maps)
     {
         for (const auto &[rect, colour] : m_fills)
             painter.fillRect(rect, colour);
-        for (std::size_t i = 0; i < m_runs.size(); ++i) {
-            const Run &run = m_runs[i];
-            if (run.glyphs.isEmpty())
-                continue;
+        for (const Run &run : m_runs) {
             QGlyphRun glyphs;
-            glyphs.setRawFont(m_text.fonts().font(i % FaceCount));
+            glyphs.setRawFont(run.font);
             glyphs.setGlyphIndexes(run.glyphs);
             glyphs.setPositions(run.positions);
-            painter.setPen(inkColour(static_cast<Ink>(i / FaceCount)));
+            painter.setPen(inkColour(run.ink));
             painter.drawGlyphRun(QPointF(0, 0), glyphs);
+            if (maps)
+                maps->drawn(run.font, run.glyphs);
         }
         QPen pen(RuleColour);
         pen.setWidthF(ruleWidth);
         painter.setPen(pen);
-        const std::vector<QLineF> lines = joinedRules();
+        std::vector<QLineF> lines = m_rules;
+        std::sort(m_columns.begin(), m_columns.end(), [](const Column &a, const Column &b) { return a.x < b.x; });
+        for (const Column &column : m_columns)
+            lines.insert(lines.end(), column.lines.begin(), column.lines.end());
         painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
 
 private:
-    std::vector<QLineF> joinedRules()
-    {
-        std::vector<QLineF> out = m_rules;
-        std::sort(m_columns.begin(), m_columns.end(), [](const Column &a, const Column &b) { return a.x < b.x; });
-        for (const Column &column : m_columns)
-            out.insert(out.end(), column.lines.begin(), column.lines.end());
-        return out;
-    }
-
     struct Run {
+        QRawFont font;
+        Ink ink = Ink::Text;
         QList<quint32> glyphs;
         QList<QPointF> positions;
-        std::vector<bool> wordStarts;
     };
     struct Column {
         double x = 0.0;
         std::vector<QLineF> lines;
     };
-    const Typesetter &m_text;
     std::vector<std::pair<QRectF, QColor>> m_fills;
-    std::array<Run, FaceCount * InkCount> m_runs;
+    std::vector<Run> m_runs;
     std::vector<QLineF> m_rules;
     std::vector<Column> m_columns;
 };
@@ -573,27 +584,22 @@ struct Placed {
 // Lays the whole note out once; paint() then draws any page of it.
 class Layout {
 public:
-    // The paint area of a page: its resolution and its size in device pixels.
-    struct Page {
-        int dpi = 0;
-        int width = 0;
-        int height = 0;
-    };
-
-    Layout(const CalculationNote &note, const Page &page)
+    // Laid out on the paint area of the device's pages, at its resolution.
+    Layout(const CalculationNote &note, QPagedPaintDevice &device, TextMaps *maps = nullptr)
         : m_note(note)
-        , m_dpi(page.dpi)
-        , m_text(page.dpi)
-        , m_width(page.width)
-        , m_bottom(page.height - mm(9.0))
+        , m_dpi(device.logicalDpiY())
+        , m_maps(maps)
+        , m_text(device, maps)
+        , m_width(device.width())
+        , m_bottom(device.height() - mm(9.0))
     {
         measure();
         paginate();
-        m_program = wrap(NoteText{{m_note.footer, false, false}}, Role::Footer, false, m_width * 0.7);
+        m_program = wrap(NoteText{{m_note.footer, false, false}}, Role::Footer, false, m_width * 0.7, NoteAlign::Left);
         for (int page = 0; page < pageCount(); ++page)
             m_sheets.push_back(
                 wrap(NoteText{{QStringLiteral("Лист %1 из %2").arg(page + 1).arg(pageCount()), false, false}},
-                    Role::Footer, false, m_width * 0.3));
+                    Role::Footer, false, m_width * 0.3, NoteAlign::Right));
     }
 
     int pageCount() const { return static_cast<int>(m_pages.size()); }
@@ -612,40 +618,30 @@ public:
 
     void paint(QPainter &painter, int page) const
     {
-        PageCanvas canvas(m_text);
+        PageCanvas canvas;
         for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
             paintPiece(canvas, placed);
         paintFooter(canvas, page);
-        canvas.draw(painter, mm(0.15));
-    }
-
-    std::vector<PdfFont> pdfFonts() const { return m_text.fonts().pdfFonts(); }
-
-    QByteArray pdfContent(int page, std::vector<PdfFont> &fonts) const
-    {
-        PageCanvas canvas(m_text);
-        for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
-            paintPiece(canvas, placed);
-        paintFooter(canvas, page);
-        return canvas.pdfContent(fonts, mm(0.15));
+        canvas.draw(painter, mm(0.15), m_maps);
     }
 
 private:
     double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
 
-    TextBox wrap(const NoteText &text, Role role, bool bold, double width)
+    TextBox wrap(const NoteText &text, Role role, bool bold, double width, NoteAlign align)
     {
-        return m_text.wrap(text, role, bold, width);
+        return m_text.wrap(text, role, bold, width, align);
     }
 
     const Cell &cellAt(int i) const { return m_cells[static_cast<std::size_t>(i)]; }
 
-    void addCell(Item &item, const NoteText &text, int first, int last, const std::vector<double> &x, bool bold)
+    void addCell(
+        Item &item, const NoteText &text, int first, int last, const std::vector<double> &x, bool bold, NoteAlign align)
     {
         const double width = x[static_cast<std::size_t>(last) + 1] - x[static_cast<std::size_t>(first)] - 2 * mm(1.2);
         if (item.cellCount == 0)
             item.firstCell = static_cast<int>(m_cells.size());
-        m_cells.push_back({wrap(text, Role::Table, bold, width), first, last});
+        m_cells.push_back({wrap(text, Role::Table, bold, width, align), first, last});
         ++item.cellCount;
     }
 
@@ -661,7 +657,7 @@ private:
     {
         double height = 0.0;
         for (int c = item.firstCell; c < item.firstCell + item.cellCount; ++c)
-            height = std::max(height, cellAt(c).box.height());
+            height = std::max(height, cellAt(c).box.height);
         return height + 2 * padding;
     }
 
@@ -679,7 +675,8 @@ private:
         geometry.header.kind = NotePiece::TableHeader;
         geometry.header.block = b;
         for (int c = 0; c <= last; ++c)
-            addCell(geometry.header, table.columns[static_cast<std::size_t>(c)].title, c, c, geometry.x, true);
+            addCell(geometry.header, table.columns[static_cast<std::size_t>(c)].title, c, c, geometry.x, true,
+                NoteAlign::Centre);
         geometry.header.height = rowHeight(geometry.header, mm(0.8));
 
         m_items.reserve(m_items.size() + table.rows.size());
@@ -695,7 +692,8 @@ private:
             const bool strong = row.style == NoteRowStyle::Total || row.style == NoteRowStyle::Chosen;
             const int count = static_cast<int>(row.cells.size());
             for (int c = 0; c < count && c <= last; ++c)
-                addCell(item, row.cells[static_cast<std::size_t>(c)], c, c == count - 1 ? last : c, geometry.x, strong);
+                addCell(item, row.cells[static_cast<std::size_t>(c)], c, c == count - 1 ? last : c, geometry.x, strong,
+                    table.columns[static_cast<std::size_t>(c)].align);
             item.height = rowHeight(item, mm(0.6));
             m_items.push_back(item);
         }
@@ -718,11 +716,11 @@ private:
                 item.block = index;
                 item.blockKind = block.kind;
                 const Role role = block.kind == NoteBlockKind::Title ? Role::Title : Role::Heading;
-                for (const NoteText &line : block.lines)
-                    addBox(item, wrap(line, role, true, m_width));
-                item.height = item.boxCount == 0
-                    ? 0.0
-                    : m_boxes[static_cast<std::size_t>(item.firstBox)].height() * static_cast<double>(item.boxCount);
+                const NoteAlign align = block.kind == NoteBlockKind::Title ? NoteAlign::Centre : NoteAlign::Left;
+                for (const NoteText &line : block.lines) {
+                    addBox(item, wrap(line, role, true, m_width, align));
+                    item.height += m_boxes.back().height;
+                }
                 item.spaceBefore = block.kind == NoteBlockKind::Title ? 0.0 : mm(5.0);
                 item.keepWithNext = true;
                 m_items.push_back(item);
@@ -734,8 +732,8 @@ private:
                     item.block = index;
                     item.row = static_cast<int>(l);
                     item.tone = block.tone;
-                    addBox(item, wrap(block.lines[l], Role::Body, false, m_width));
-                    item.height = m_boxes.back().height();
+                    addBox(item, wrap(block.lines[l], Role::Body, false, m_width, NoteAlign::Left));
+                    item.height = m_boxes.back().height;
                     item.spaceBefore = l == 0 ? mm(2.0) : mm(0.8);
                     item.keepWithNext = tableFollows && l + 1 == block.lines.size();
                     m_items.push_back(item);
@@ -748,8 +746,8 @@ private:
                 item.indent = mm(5.0);
                 item.gap = mm(0.7);
                 for (const NoteText &line : block.lines) {
-                    addBox(item, wrap(line, Role::Body, false, m_width - item.indent));
-                    item.height += m_boxes.back().height();
+                    addBox(item, wrap(line, Role::Body, false, m_width - item.indent, NoteAlign::Left));
+                    item.height += m_boxes.back().height;
                 }
                 item.height += item.gap * static_cast<double>(std::max(item.boxCount, 1) - 1);
                 item.spaceBefore = mm(2.0);
@@ -812,32 +810,11 @@ private:
         continuation.style = NoteRowStyle::Detail;
         const int last = static_cast<int>(geometry.x.size()) - 2;
         addCell(continuation, NoteText{{*item.continues + QStringLiteral(" (продолжение)"), false, false}}, 0, last,
-            geometry.x, false);
+            geometry.x, false, NoteAlign::Left);
         continuation.height = rowHeight(continuation, mm(0.6));
         m_pages.back().push_back(
             {{NotePiece::Continuation, item.block, item.row, y, continuation.height}, &continuation});
         return continuation.height;
-    }
-
-    void paintBox(
-        PageCanvas &canvas, const TextBox &box, double left, double top, double width, NoteAlign align, Ink ink) const
-    {
-        const double ascent = m_text.fonts().ascent(box.role);
-        double baseline = top + ascent;
-        for (int l = box.first; l < box.first + box.count; ++l) {
-            const Line &line = m_text.line(l);
-            double x = left;
-            if (align == NoteAlign::Right)
-                x += width - line.width;
-            else if (align == NoteAlign::Centre)
-                x += (width - line.width) / 2;
-            for (int s = line.first; s < line.first + line.count; ++s) {
-                const Segment &segment = m_text.segment(s);
-                canvas.text(
-                    QPointF(x + segment.x, baseline + (segment.sub ? ascent * 0.22 : 0.0)), segment, box.role, ink);
-            }
-            baseline += box.lineHeight;
-        }
     }
 
     void paintPiece(PageCanvas &canvas, const Placed &placed) const
@@ -853,19 +830,17 @@ private:
                                                        : Ink::Text;
         if (item.blockKind == NoteBlockKind::Formula)
             canvas.fill(QRectF(mm(1.5), top, mm(0.6), item.height), FormulaBar);
-        const NoteAlign align = item.blockKind == NoteBlockKind::Title ? NoteAlign::Centre : NoteAlign::Left;
         double y = top;
         for (int b = item.firstBox; b < item.firstBox + item.boxCount; ++b) {
             const TextBox &box = m_boxes[static_cast<std::size_t>(b)];
-            paintBox(canvas, box, item.indent, y, m_width - item.indent, align, ink);
-            y += box.height() + item.gap;
+            canvas.text(QPointF(item.indent, y), box, ink);
+            y += box.height + item.gap;
         }
     }
 
     void paintRow(PageCanvas &canvas, const Item &item, double top) const
     {
         const TableGeometry &geometry = m_tables[static_cast<std::size_t>(item.block)];
-        const NoteTable &table = m_note.blocks[static_cast<std::size_t>(item.block)].table;
         const double left = geometry.x.front();
         const double right = geometry.x.back();
         const double bottom = top + item.height;
@@ -882,14 +857,10 @@ private:
         for (int i = item.firstCell; i < item.firstCell + item.cellCount; ++i) {
             const Cell &c = cellAt(i);
             const double x0 = geometry.x[static_cast<std::size_t>(c.firstColumn)] + mm(1.2);
-            const double x1 = geometry.x[static_cast<std::size_t>(c.lastColumn) + 1] - mm(1.2);
-            const NoteAlign align = item.kind == NotePiece::TableHeader ? NoteAlign::Centre
-                : item.kind == NotePiece::Continuation                  ? NoteAlign::Left
-                                                       : table.columns[static_cast<std::size_t>(c.firstColumn)].align;
             // A header text of fewer lines than its neighbours sits in the middle.
             const double offset
-                = item.kind == NotePiece::TableHeader ? (item.height - 2 * padding - c.box.height()) / 2 : 0.0;
-            paintBox(canvas, c.box, x0, top + padding + offset, x1 - x0, align, ink);
+                = item.kind == NotePiece::TableHeader ? (item.height - 2 * padding - c.box.height) / 2 : 0.0;
+            canvas.text(QPointF(x0, top + padding + offset), c.box, ink);
         }
 
         // Every row draws its bottom rule; a table always starts with its header's top rule.
@@ -907,13 +878,13 @@ private:
     {
         const double lineY = m_bottom + mm(4.0);
         canvas.rule({0, lineY, m_width, lineY});
-        paintBox(canvas, m_program, 0, lineY + mm(0.8), m_width * 0.7, NoteAlign::Left, Ink::Muted);
-        paintBox(canvas, m_sheets[static_cast<std::size_t>(page)], m_width * 0.7, lineY + mm(0.8), m_width * 0.3,
-            NoteAlign::Right, Ink::Muted);
+        canvas.text(QPointF(0, lineY + mm(0.8)), m_program, Ink::Muted);
+        canvas.text(QPointF(m_width * 0.7, lineY + mm(0.8)), m_sheets[static_cast<std::size_t>(page)], Ink::Muted);
     }
 
     const CalculationNote &m_note;
     double m_dpi;
+    TextMaps *m_maps;
     Typesetter m_text;
     double m_width;
     double m_bottom;
@@ -927,6 +898,8 @@ private:
     std::vector<TextBox> m_sheets; // "Лист N из M" by page
 };
 
+constexpr int PdfResolution = 1200;
+
 } // namespace
 
 QPageLayout notePageLayout()
@@ -935,25 +908,16 @@ QPageLayout notePageLayout()
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 12, 10, 12), QPageLayout::Millimeter);
 }
 
-namespace {
-
-Layout::Page pageOf(const QPagedPaintDevice &device)
-{
-    return {device.logicalDpiY(), device.width(), device.height()};
-}
-
-constexpr int PdfResolution = 1200;
-
-} // namespace
-
 NotePageLayout layoutNote(const CalculationNote &note, QPagedPaintDevice &device)
 {
-    return Layout(note, pageOf(device)).pieces();
+    return Layout(note, device).pieces();
 }
 
-int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
+namespace {
+
+int paintNote(const CalculationNote &note, QPagedPaintDevice &device, TextMaps *maps)
 {
-    const Layout layout(note, pageOf(device));
+    const Layout layout(note, device, maps);
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int page = 0; page < layout.pageCount(); ++page) {
@@ -965,28 +929,35 @@ int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
     return layout.pageCount();
 }
 
-// The file is written directly rather than painted on a QPdfWriter: the pages are the same
-// glyphs, fills and rules, but embedding a font there loads every glyph through the hinting
-// interpreter and scans the whole character map, which took more time than the rest of a
-// long note together.
+} // namespace
+
+int renderNote(const CalculationNote &note, QPagedPaintDevice &device)
+{
+    return paintNote(note, device, nullptr);
+}
+
+// The PDF is made in memory and then saved as the projects and reports are (links followed,
+// locks honoured, only a plain file replaced, its permissions kept).
 NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path)
 {
-    const NoteWriteResult failed{false, QStringLiteral("Не удалось сохранить файл!"), 0};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed;
-    const QPageLayout pageLayout = notePageLayout();
-    const QRect area = pageLayout.paintRectPixels(PdfResolution);
-    const Layout layout(note, {PdfResolution, area.width(), area.height()});
-    std::vector<PdfFont> fonts = layout.pdfFonts();
-    std::vector<PdfPage> pages;
-    for (int page = 0; page < layout.pageCount(); ++page)
-        pages.push_back({layout.pdfContent(page, fonts)});
-    const QByteArray bytes
-        = pdfFile(pages, fonts, pageLayout, PdfResolution, {note.title, note.footer, QDateTime::currentDateTimeUtc()});
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return failed;
-    return {true, {}, layout.pageCount()};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    int pages = 0;
+    TextMaps maps;
+    {
+        QPdfWriter writer(&buffer);
+        // PDF/A-1b, as archives of design documents ask: fonts embedded, the colours' profile
+        // and the identification in the file's metadata.
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setPageLayout(notePageLayout());
+        writer.setResolution(PdfResolution);
+        writer.setTitle(note.title);
+        writer.setCreator(note.footer);
+        pages = paintNote(note, writer, &maps);
+    }
+    if (buffer.data().isEmpty() || !replaceFile(path, maps.corrected(buffer.data())))
+        return {false, QStringLiteral("Не удалось сохранить файл!"), 0};
+    return {true, {}, pages};
 }
 
 } // namespace toko

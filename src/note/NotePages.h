@@ -1,8 +1,8 @@
 #pragma once
 
-// The calculation note on paper: laid out once on A4 pages and painted with QPainter on any
-// paged device (a QPrinter from the print dialog or its preview), or written as a PDF file
-// with the same glyphs, fills and rules.
+// The calculation note on paper: laid out once on A4 pages with Qt's text layout and painted
+// with QPainter on any paged device (a QPrinter from the print dialog or its preview, or the
+// PDF writer).
 // Every page has "Лист N из M" and the program's name and version at its foot; a table row
 // never breaks over two pages, and a table that runs over pages repeats its header.
 
@@ -41,8 +41,9 @@ NotePageLayout layoutNote(const CalculationNote &note, QPagedPaintDevice &device
 // number of pages.
 int renderNote(const CalculationNote &note, QPagedPaintDevice &device);
 
-// Writes the note as a PDF on A4 portrait at 1200 dpi under path, the glyphs of its fonts
-// embedded. A failed write leaves no file behind and an earlier file of that name as it was.
+// Writes the note as a PDF/A-1b file on A4 portrait at 1200 dpi under path, its fonts embedded,
+// saved as projects and reports are (replaceFile). A failed write leaves no file behind and an
+// earlier file of that name (or a pipe, a device) as it was.
 NoteWriteResult writeNotePdf(const CalculationNote &note, const QString &path);
 
 } // namespace toko

@@ -1,5 +1,6 @@
 #include "report/XlsxSheet.h"
 
+#include "common/DocumentText.h"
 #include "project/FileAccess.h"
 
 #include <QFile>
@@ -210,12 +211,7 @@ void XlsxSheet::setCentred(const CellRange &range)
 void XlsxSheet::setDocumentTitle(const QString &title)
 {
     // XML cannot carry control characters nor U+FFFE and U+FFFF; a title is one line anyway.
-    m_documentTitle.clear();
-    for (QChar c : title) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x20 && unit != 0x7F && unit != 0xFFFE && unit != 0xFFFF)
-            m_documentTitle += c;
-    }
+    m_documentTitle = documentPropertyText(title);
 }
 
 bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const

@@ -114,7 +114,8 @@ TEST(NoteLayout, TheLongestNoteReadsBackWholeOnEveryPage)
     ASSERT_TRUE(written.saved);
     ASSERT_EQ(pdf::pageCount(path), written.pages);
 
-    const QString header = QStringLiteral("№ Наименование Кол. Iд ед., А Iт ед., А Iд, А Iт, А");
+    // Compared without spaces: pdftotext's character grid may put a space before a subscript.
+    const QString header = QStringLiteral("№НаименованиеКол.Iдед.,АIтед.,АIд,АIт,А");
     int detailLines = 0;
     int pagesWithDetails = 0;
     QStringList longNameEnds;
@@ -126,7 +127,7 @@ TEST(NoteLayout, TheLongestNoteReadsBackWholeOnEveryPage)
         const qsizetype firstDetail = lines.indexOf(QRegularExpression(QStringLiteral("^\\+ .+ 1$")));
         if (firstDetail >= 0) {
             ++pagesWithDetails;
-            const qsizetype headerAt = lines.indexOf(header);
+            const qsizetype headerAt = QString(lines.join(u'\n')).remove(u' ').split(u'\n').indexOf(header);
             EXPECT_GE(headerAt, 0) << "no table header on a page with device rows";
             EXPECT_LT(headerAt, firstDetail);
         }

@@ -56,6 +56,26 @@ inline int pageCount(const QString &path)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The file with its streams uncompressed (qpdf's QDF form), to look at what the pages draw.
+inline QByteArray uncompressed(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("qpdf"),
+        {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "qpdf failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+// Whether some page draws glyph 0 (.notdef, the empty box of a character no font has): Qt's
+// writer numbers each font's glyphs from .notdef at 0 and shows each glyph as "<hhhh> Tj".
+inline bool drawsNotdef(const QString &path)
+{
+    return uncompressed(path).contains("<0000> Tj");
+}
+
 // Every figure the window shows, as it shows it: result cells, listing texts, caption and the
 // rows' per-unit currents.
 inline QStringList windowFigures(const Workspace &ws)
