@@ -33,9 +33,10 @@ struct UpdateAnswer {
 
 // Reads the service's answer body for a program of version ownVersion. Only the first "product"
 // child of the document element counts, and of it the first child of each name. The document's
-// declared encoding plays no part: "name", "descr" and "error" are read as UTF-8, the other texts
-// are expected to be ASCII. No external entity is resolved and entity expansion is bounded; a
-// body longer than MaxUpdateAnswerSize is not read.
+// declared encoding plays no part: the body is read as UTF-8 (the version texts and links are
+// expected to be ASCII), and character references stand for the characters they name; a
+// reference to a character XML does not allow makes the answer unreadable. No external entity is
+// resolved and entity expansion is bounded; a body longer than MaxUpdateAnswerSize is not read.
 //
 // Reading takes time in proportion to the body: markup that would make the XML reader slow down
 // with the square of its size (a document type with declarations of its own, an element with more
