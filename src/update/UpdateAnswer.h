@@ -29,6 +29,9 @@ struct UpdateAnswer {
     QString description; // "descr"
     QString pageLink; // "link": download page
     QString fileLink; // "link_file": file of the new version
+    // Not the service's: the proxy ("host:port") that refused the exchange because it wants
+    // credentials; empty when no proxy refused. Every exchange sets it.
+    QString proxyRefusal;
 };
 
 // Reads the service's answer body for a program of version ownVersion. Only the first "product"

@@ -279,6 +279,56 @@ TEST(UpdateServiceProxyRequest, HopHeadersAndAbsoluteAddress)
     EXPECT_EQ(r.header("Proxy-Authorization"), QByteArray("Basic Og==")) << "empty user name and password";
 }
 
+// A proxy that asks for credentials is offered the empty ones once more, then named as the
+// reason of the failure.
+TEST(UpdateServiceProxyRequest, CredentialsAreOfferedOnceMore)
+{
+    TestHttpServer fakeProxy;
+    ASSERT_TRUE(fakeProxy.start());
+    UpdateServiceSettings s;
+    s.serviceUrl = QStringLiteral("http://update.veltan.example/version/");
+    s.proxyHost = QStringLiteral("127.0.0.1");
+    s.proxyPort = fakeProxy.serverPort();
+    const QString proxyName = QStringLiteral("127.0.0.1:%1").arg(fakeProxy.serverPort());
+    const QByteArray challenge = "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                 "Proxy-Authenticate: Basic realm=\"veltan\"\r\nContent-Length: 4\r\n\r\ndeny";
+    const QByteArray accepted = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(answerDocument({}).size())
+        + "\r\n\r\n" + answerDocument({});
+    const struct {
+        const char *what;
+        int challenges; // before the proxy lets the request through
+        UpdateCheckResult expected;
+        QString refusal;
+        qsizetype requests;
+    } cases[] = {
+        {"407 once", 1, UpdateCheckResult::UpToDate, {}, 2},
+        {"407 twice", 2, UpdateCheckResult::AccessFailed, proxyName, 2},
+        {"407 always", 100, UpdateCheckResult::AccessFailed, proxyName, 2},
+    };
+    for (const auto &c : cases) {
+        fakeProxy.requests.clear();
+        fakeProxy.answer.respond = [&](QTcpSocket *socket) {
+            socket->write(fakeProxy.requests.size() <= c.challenges ? challenge : accepted);
+        };
+        UpdateAnswer answer;
+        answer.proxyRefusal = QStringLiteral("from an earlier check");
+        EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), c.expected) << c.what;
+        EXPECT_EQ(answer.proxyRefusal, c.refusal) << c.what;
+        EXPECT_EQ(fakeProxy.requests.size(), c.requests) << c.what;
+        for (const RecordedRequest &r : fakeProxy.requests) {
+            EXPECT_EQ(r.header("Proxy-Authorization"), QByteArray("Basic Og==")) << c.what;
+            EXPECT_EQ(r.body.mid(4), request()) << c.what << ": the same request again";
+        }
+    }
+
+    UpdateAnswer refused;
+    refused.proxyRefusal = proxyName;
+    EXPECT_EQ(updateCheckMessage(UpdateCheckResult::AccessFailed, refused, s.serviceUrl).text,
+        QStringLiteral("Прокси-сервер %1 не пропустил запрос на http://update.veltan.example/version/: "
+                       "он требует имя пользователя и пароль")
+            .arg(proxyName));
+}
+
 TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
 {
     TestHttpServer service;
@@ -287,6 +337,7 @@ TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
     UpdateServiceSettings s;
     s.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort());
     s.proxyHost.clear();
+    s.systemProxy = false;
     UpdateAnswer answer;
     EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpdateAvailable);
     ASSERT_EQ(service.requests.size(), 1);
@@ -305,6 +356,7 @@ protected:
         UpdateServiceSettings s;
         s.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort());
         s.proxyHost.clear();
+        s.systemProxy = false;
         s.timeout = timeout;
         UpdateAnswer answer;
         return QueryUpdateService(request(), answer, Own, s);
