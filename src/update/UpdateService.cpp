@@ -257,12 +257,14 @@ void UpdateServiceQuery::onHead()
     if (!status.isValid())
         return;
     // An answer with an error status is a failed access whatever its size.
-    if (status.toInt() == 407)
+    if (status.toInt() == 407) {
         proxyRefused();
-    else if (status.toInt() < 200 || status.toInt() > 299)
-        finish(UpdateCheckResult::AccessFailed);
-    if (!m_reply || status.toInt() < 200 || status.toInt() > 299)
         return;
+    }
+    if (status.toInt() < 200 || status.toInt() > 299) {
+        finish(UpdateCheckResult::AccessFailed);
+        return;
+    }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > MaxUpdateAnswerSize)
         finish(UpdateCheckResult::AnswerUnreadable);
