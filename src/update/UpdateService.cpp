@@ -147,10 +147,7 @@ UpdateServiceQuery::UpdateServiceQuery(UpdateServiceSettings settings, QObject *
 
 UpdateServiceQuery::~UpdateServiceQuery()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
+    dropExchange();
 }
 
 bool UpdateServiceQuery::start(const QByteArray &requestDocument, const VersionNumber &ownVersion)
@@ -184,6 +181,8 @@ void UpdateServiceQuery::send()
     m_proxyName = throughProxy ? QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port()) : QString();
     m_tunnel = throughProxy && url.scheme() == u"https";
     m_body.clear();
+    m_errorStatus = false;
+    m_errorBodySize = 0;
 
     m_manager = new QNetworkAccessManager(this);
     m_manager->setProxyFactory(new ExchangeProxy(proxy));
@@ -205,7 +204,10 @@ void UpdateServiceQuery::dropExchange()
 {
     if (m_reply) {
         m_reply->disconnect(this);
-        m_reply->abort();
+        // A reply with an error is being ended by Qt already; aborting it as well makes Qt
+        // warn on the console.
+        if (m_reply->error() == QNetworkReply::NoError)
+            m_reply->abort();
         m_reply = nullptr;
     }
     if (m_manager) {
@@ -222,13 +224,17 @@ void UpdateServiceQuery::onProxyAuthentication(const QNetworkProxy &, QAuthentic
     // A tunnel for https is opened without credentials; Qt opens it once more with the empty
     // ones given here. Qt 6.4 does not send a forwarded request again after new credentials, so
     // that one is sent anew (proxyRefused), and it carries them from the start.
-    if (!m_tunnel || m_proxyAnswered)
+    if (m_tunnel && !m_proxyAnswered) {
+        m_proxyAnswered = true;
+        // Qt offers credentials only when they changed since it asked.
+        authenticator->setUser(QStringLiteral("-"));
+        authenticator->setUser(QString());
+        authenticator->setPassword(QString());
         return;
-    m_proxyAnswered = true;
-    // Qt offers credentials only when they changed since it asked.
-    authenticator->setUser(QStringLiteral("-"));
-    authenticator->setUser(QString());
-    authenticator->setPassword(QString());
+    }
+    // Unanswered, Qt gives the request up. Ending it here, before Qt reports that (twice in
+    // Qt 6.4, with a warning on the console), keeps the command line's output clean.
+    proxyRefused();
 }
 
 void UpdateServiceQuery::proxyRefused()
@@ -262,7 +268,9 @@ void UpdateServiceQuery::onHead()
         return;
     }
     if (status.toInt() < 200 || status.toInt() > 299) {
-        finish(UpdateCheckResult::AccessFailed);
+        // Qt ends such a reply with an error of its own: aborting it first makes Qt warn on the
+        // console, so it is let run, its body counted but not kept (onReadyRead).
+        m_errorStatus = true;
         return;
     }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -273,6 +281,12 @@ void UpdateServiceQuery::onHead()
 void UpdateServiceQuery::onReadyRead()
 {
     onHead();
+    if (m_reply && m_errorStatus) {
+        m_errorBodySize += m_reply->skip(m_reply->bytesAvailable());
+        if (m_errorBodySize > MaxUpdateAnswerSize)
+            finish(UpdateCheckResult::AccessFailed);
+        return;
+    }
     while (m_reply && m_reply->bytesAvailable() > 0) {
         // One byte past the limit is enough to know.
         const qint64 room = MaxUpdateAnswerSize - m_body.size() + 1;
@@ -294,11 +308,11 @@ void UpdateServiceQuery::onFinished()
         proxyRefused();
         return;
     }
-    if (error != QNetworkReply::NoError) {
+    if (error != QNetworkReply::NoError || m_errorStatus) {
         finish(UpdateCheckResult::AccessFailed);
         return;
     }
-    // Nothing but a 2xx answer gets here (onHead); an answer without a status line is none.
+    // Only a 2xx answer gets here; an answer without a status line is none.
     if (!m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         finish(UpdateCheckResult::AccessFailed);
         return;

@@ -86,6 +86,8 @@ private:
     bool m_tunnel = false; // https through the proxy
     bool m_proxyAnswered = false; // the empty credentials were offered once more
     QByteArray m_body; // of the answer
+    bool m_errorStatus = false; // the answer's status is outside 2xx
+    qint64 m_errorBodySize = 0;
     QTimer m_deadline;
     QDeadlineTimer m_deadlineTime;
 };
