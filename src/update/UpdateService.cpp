@@ -79,11 +79,11 @@ QNetworkProxy chooseProxy(const UpdateServiceSettings &settings, const QUrl &url
 class ExchangeProxy : public QNetworkProxyFactory {
 public:
     explicit ExchangeProxy(const QNetworkProxy &proxy)
-        // A direct connection is passed on as the application's proxy, which is none, instead
-        // of as NoProxy: Qt 6.4 reads a NoProxy connection without a socket buffer, and its
-        // reader of a chunked body then takes in everything a peer sends as long as more keeps
-        // coming, past any read buffer size. Through "the application's proxy" the socket keeps
-        // its 64 KiB buffer and the answer comes at the pace the query reads it.
+        // A direct connection is passed on as the application's proxy (none: neither program
+        // sets one) instead of as NoProxy: Qt 6.4 reads a NoProxy connection without a socket
+        // buffer, and its reader of a chunked body then takes in everything a peer sends for as
+        // long as more keeps coming, past any read buffer size. Through "the application's
+        // proxy" the socket keeps its 64 KiB buffer and the answer comes as the query reads it.
         : m_proxy(proxy.type() == QNetworkProxy::NoProxy ? QNetworkProxy(QNetworkProxy::DefaultProxy) : proxy)
     {
     }
@@ -123,7 +123,7 @@ QNetworkRequest serviceRequest(
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // HTTP/1.1 only: there the read buffer holds the connection back.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // The body goes out as it is read, so that nothing but OneShotBody can send it again.
+    // The body goes out as Qt reads it, so that OneShotBody alone decides whether it goes again.
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setTransferTimeout(static_cast<int>(std::min(settings.transferTimeout, settings.timeout).count()));
     if (url.scheme() == u"https") {
