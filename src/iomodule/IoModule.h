@@ -34,7 +34,7 @@ public:
 };
 
 // Raised whenever the table below or the types it passes change shape.
-inline constexpr int IoModuleAbi = 1;
+inline constexpr int IoModuleAbi = 2;
 inline constexpr const char *IoModuleEntry = "tokobalansIoModule";
 
 struct IoModule {

@@ -106,9 +106,10 @@ bool boundedMarkup(QByteArrayView body)
 // well-formed (anywhere, also after "product"), has no "product", or the deadline passes.
 bool readProduct(const QByteArray &body, ProductElements &product, const QDeadlineTimer &deadline)
 {
-    // One character per byte: the declared encoding is ignored and the UTF-8 texts are decoded
-    // afterwards, each on its own.
-    QXmlStreamReader reader(QString::fromLatin1(body));
+    // The whole document is decoded as UTF-8 before the reader sees it, so the declared encoding
+    // is ignored, and the reader turns character references into the characters they name (a
+    // text decoded byte by byte afterwards would garble every reference above U+007F).
+    QXmlStreamReader reader(QString::fromUtf8(body));
     reader.setNamespaceProcessing(false);
     reader.setEntityExpansionLimit(EntityExpansionLimit);
     bool productFound = false;
@@ -135,11 +136,6 @@ bool readProduct(const QByteArray &body, ProductElements &product, const QDeadli
     while (!reader.atEnd() && !reader.hasError() && !deadline.hasExpired())
         reader.readNext();
     return productFound && !reader.hasError() && !deadline.hasExpired();
-}
-
-QString utf8Text(const QString &oneCharPerByte)
-{
-    return QString::fromUtf8(oneCharPerByte.toLatin1());
 }
 
 bool newerRelease(const VersionNumber &current, const VersionNumber &user)
@@ -177,7 +173,7 @@ UpdateCheckResult readUpdateAnswer(
     if (!readProduct(body, product, deadline))
         return UpdateCheckResult::AnswerUnreadable;
 
-    answer.productName = utf8Text(product.name.text);
+    answer.productName = product.name.text;
     answer.userVersion = product.userVersion.text;
     const VersionNumber userVersion = ParseVersion(answer.userVersion);
     if (answer.productName != ProgramTitle || userVersion != ownVersion)
@@ -190,12 +186,12 @@ UpdateCheckResult readUpdateAnswer(
     if (!converted || code > 0xFFFFu)
         return UpdateCheckResult::AnswerUnreadable;
     if (code != 0) {
-        answer.errorText = utf8Text(product.error.text);
+        answer.errorText = product.error.text;
         return UpdateCheckResult::ServiceError;
     }
 
     answer.currentVersion = product.currentVersion.text;
-    answer.description = utf8Text(product.description.text);
+    answer.description = product.description.text;
     answer.pageLink = product.link.text;
     if (newerRelease(ParseVersion(answer.currentVersion), userVersion)) {
         answer.fileLink = product.fileLink.text;

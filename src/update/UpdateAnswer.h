@@ -29,13 +29,17 @@ struct UpdateAnswer {
     QString description; // "descr"
     QString pageLink; // "link": download page
     QString fileLink; // "link_file": file of the new version
+    // Not the service's: the proxy ("host:port") that refused the exchange because it wants
+    // credentials; empty when no proxy refused. Every exchange sets it.
+    QString proxyRefusal;
 };
 
 // Reads the service's answer body for a program of version ownVersion. Only the first "product"
 // child of the document element counts, and of it the first child of each name. The document's
-// declared encoding plays no part: "name", "descr" and "error" are read as UTF-8, the other texts
-// are expected to be ASCII. No external entity is resolved and entity expansion is bounded; a
-// body longer than MaxUpdateAnswerSize is not read.
+// declared encoding plays no part: the body is read as UTF-8 (the version texts and links are
+// expected to be ASCII), and character references stand for the characters they name; a
+// reference to a character XML does not allow makes the answer unreadable. No external entity is
+// resolved and entity expansion is bounded; a body longer than MaxUpdateAnswerSize is not read.
 //
 // Reading takes time in proportion to the body: markup that would make the XML reader slow down
 // with the square of its size (a document type with declarations of its own, an element with more

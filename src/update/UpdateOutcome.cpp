@@ -25,6 +25,11 @@ Message updateCheckMessage(UpdateCheckResult result, const UpdateAnswer &answer,
 {
     switch (result) {
     case UpdateCheckResult::AccessFailed:
+        if (!answer.proxyRefusal.isEmpty())
+            return updateBox(QStringLiteral("Прокси-сервер ") + answer.proxyRefusal
+                    + QStringLiteral(" не пропустил запрос на ") + serviceUrl
+                    + QStringLiteral(": он требует имя пользователя и пароль"),
+                MessageIcon::Error);
         return updateBox(QStringLiteral("Ошибка доступа на ") + serviceUrl, MessageIcon::Error);
     case UpdateCheckResult::AnswerUnreadable:
         return updateBox(QStringLiteral("Ошибка обработки ответа сервера"), MessageIcon::Error);

@@ -2,68 +2,137 @@
 
 #include "update/UpdateRequest.h"
 
+#include <QAuthenticator>
 #include <QEventLoop>
+#include <QIODevice>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace toko {
-namespace {
 
-// What the socket may hold before we read it; the rest waits in the network.
-constexpr qint64 SocketBufferSize = 64 * 1024;
+// The request body as Qt reads it. Qt 6.4 sends a request again when the connection closes
+// before the answer begins, and does so by rewinding its body: refusing the rewind ends the
+// exchange there, so one click stays one request.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
 
-struct Target {
-    QString connectHost;
-    quint16 connectPort = 0;
-    QByteArray request;
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_position + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_position == m_data.size(); }
+    bool reset() override { return m_position == 0; } // nothing sent yet
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_position == m_data.size())
+            return -1;
+        const qint64 n = std::min<qint64>(maxSize, m_data.size() - m_position);
+        std::copy_n(m_data.constData() + m_position, n, data);
+        m_position += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_position = 0;
 };
 
-// The request as the service (or the proxy before it) receives it; nothing when the address is
-// not a plain http address with a host.
-std::optional<Target> serviceTarget(const UpdateServiceSettings &settings, const QByteArray &body)
+namespace {
+
+// What Qt may hold of the answer beyond what the query has read and counted.
+constexpr qint64 ReadBufferSize = 64 * 1024;
+
+// An absolute http or https address with a host; anything else is not tried.
+bool serviceAddress(const QUrl &url)
 {
-    const QUrl url(settings.serviceUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(u"http", Qt::CaseInsensitive) != 0 || url.host().isEmpty()
-        || url.port(80) <= 0)
-        return std::nullopt;
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    if (url.port() != -1 && url.port() != 80)
-        host += ':' + QByteArray::number(url.port());
-    QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
-    if (path.isEmpty())
-        path = "/";
-    if (url.hasQuery())
-        path += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty()
+        && url.port(443) > 0;
+}
 
-    const bool throughProxy = !settings.proxyHost.isEmpty();
-    Target target;
-    target.connectHost = throughProxy ? settings.proxyHost : url.host();
-    target.connectPort = throughProxy ? settings.proxyPort : static_cast<quint16>(url.port(80));
-
-    QByteArray &r = target.request;
-    // A proxy is given the whole address, the service only the path.
-    r = "POST " + (throughProxy ? "http://" + host + path : path) + " HTTP/1.1\r\n";
-    r += "Host: " + host + "\r\n";
-    r += "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
-    r += "Accept: */*\r\n";
-    r += "Accept-Charset: utf-8\r\n";
-    r += "Accept-Language: ru\r\n";
-    r += "Content-Language: ru\r\n";
-    r += "Content-Type: application/x-www-form-urlencoded\r\n";
-    r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    // No compressed answer: the size limit counts the bytes as they come.
-    r += "Accept-Encoding: identity\r\n";
-    r += "Connection: keep-alive\r\n";
-    if (throughProxy) {
-        r += "Proxy-Connection: keep-alive\r\n";
-        // Basic authentication towards the proxy with an empty user name and password.
-        r += "Proxy-Authorization: Basic " + QByteArrayLiteral(":").toBase64() + "\r\n";
+QNetworkProxy chooseProxy(const UpdateServiceSettings &settings, const QUrl &url)
+{
+    if (!settings.proxyHost.isEmpty())
+        return QNetworkProxy(QNetworkProxy::HttpProxy, settings.proxyHost, settings.proxyPort);
+    if (settings.systemProxy) {
+        const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+        if (!proxies.isEmpty())
+            return proxies.front();
     }
-    r += "\r\n" + body;
-    return target;
+    return QNetworkProxy(QNetworkProxy::NoProxy);
+}
+
+// The one proxy of an exchange, as the manager asks for it.
+class ExchangeProxy : public QNetworkProxyFactory {
+public:
+    explicit ExchangeProxy(const QNetworkProxy &proxy)
+        // A direct connection is passed on as the application's proxy (none: neither program
+        // sets one) instead of as NoProxy: Qt 6.4 reads a NoProxy connection without a socket
+        // buffer, and its reader of a chunked body then takes in everything a peer sends for as
+        // long as more keeps coming, past any read buffer size. Through "the application's
+        // proxy" the socket keeps its 64 KiB buffer and the answer comes as the query reads it.
+        : m_proxy(proxy.type() == QNetworkProxy::NoProxy ? QNetworkProxy(QNetworkProxy::DefaultProxy) : proxy)
+    {
+    }
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &) override { return {m_proxy}; }
+
+private:
+    QNetworkProxy m_proxy;
+};
+
+QNetworkRequest serviceRequest(
+    const UpdateServiceSettings &settings, const QUrl &url, const QNetworkProxy &proxy, qsizetype bodySize)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("Accept-Charset", "utf-8");
+    request.setRawHeader("Accept-Language", "ru");
+    request.setRawHeader("Content-Language", "ru");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
+    // No compressed answer: the size limit counts the bytes as they come.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Connection", "keep-alive");
+    // A proxy that forwards plain http sees these; an https exchange goes through a tunnel,
+    // where they would reach the service instead.
+    if (proxy.type() == QNetworkProxy::HttpProxy && url.scheme() == u"http") {
+        request.setRawHeader("Proxy-Connection", "keep-alive");
+        // Basic authentication towards the proxy with an empty user name and password.
+        request.setRawHeader("Proxy-Authorization", "Basic " + QByteArrayLiteral(":").toBase64());
+    }
+    // A redirect could lead anywhere, to another host or to file:, and the answer names the
+    // download link: it is an error like any other status outside 2xx.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // HTTP/1.1 only: there the read buffer holds the connection back.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The body goes out as Qt reads it, so that OneShotBody alone decides whether it goes again.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setTransferTimeout(static_cast<int>(std::min(settings.transferTimeout, settings.timeout).count()));
+    if (url.scheme() == u"https") {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (!settings.extraAuthorities.isEmpty())
+            tls.addCaCertificates(QSslCertificate::fromData(settings.extraAuthorities, QSsl::Pem));
+        request.setSslConfiguration(tls);
+    }
+    return request;
 }
 
 } // namespace
@@ -78,102 +147,187 @@ UpdateServiceQuery::UpdateServiceQuery(UpdateServiceSettings settings, QObject *
 
 UpdateServiceQuery::~UpdateServiceQuery()
 {
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
-    }
+    dropExchange();
 }
 
 bool UpdateServiceQuery::start(const QByteArray &requestDocument, const VersionNumber &ownVersion)
 {
-    if (isRunning())
+    if (m_running)
         return false;
+    m_running = true;
     m_ownVersion = ownVersion;
+    m_answer.proxyRefusal.clear();
+    m_proxyAnswered = false;
     m_deadlineTime = QDeadlineTimer(m_settings.timeout);
     m_deadline.start(m_settings.timeout);
-    m_response.emplace(MaxUpdateAnswerSize);
 
-    m_socket = new QTcpSocket(this);
-    m_socket->setProxy(QNetworkProxy::NoProxy); // the proxy, if any, is the host we connect to
-    m_socket->setReadBufferSize(SocketBufferSize);
-    const std::optional<Target> target = serviceTarget(m_settings, versionRequestBody(requestDocument));
-    if (!target) {
+    const QUrl url(m_settings.serviceUrl, QUrl::StrictMode);
+    if (!serviceAddress(url)) {
         // The outcome still comes from the event loop, as after any other start.
         QMetaObject::invokeMethod(
             this, [this] { finish(UpdateCheckResult::AccessFailed); }, Qt::QueuedConnection);
         return true;
     }
-    m_request = target->request;
-    connect(m_socket, &QTcpSocket::connected, this, &UpdateServiceQuery::onConnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &UpdateServiceQuery::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &UpdateServiceQuery::onClosed);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &UpdateServiceQuery::onClosed);
-    m_socket->connectToHost(target->connectHost, target->connectPort);
+    m_requestBody = versionRequestBody(requestDocument);
+    send();
     return true;
 }
 
-void UpdateServiceQuery::onConnected()
+void UpdateServiceQuery::send()
 {
-    m_socket->write(m_request);
+    const QUrl url(m_settings.serviceUrl, QUrl::StrictMode);
+    const QNetworkProxy proxy = chooseProxy(m_settings, url);
+    const bool throughProxy = proxy.type() != QNetworkProxy::NoProxy && proxy.type() != QNetworkProxy::DefaultProxy;
+    m_proxyName = throughProxy ? QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port()) : QString();
+    m_tunnel = throughProxy && url.scheme() == u"https";
+    m_body.clear();
+    m_errorStatus = false;
+    m_errorBodySize = 0;
+
+    m_manager = new QNetworkAccessManager(this);
+    m_manager->setProxyFactory(new ExchangeProxy(proxy));
+    connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+        &UpdateServiceQuery::onProxyAuthentication);
+    auto *upload = new OneShotBody(m_requestBody, m_manager);
+    m_reply = m_manager->post(serviceRequest(m_settings, url, proxy, m_requestBody.size()), upload);
+    // Qt hands the size to the transfer only once the transfer exists, which it does by the
+    // time it connects: set before, the limit would be lost and the answer pile up unread.
+    m_reply->setReadBufferSize(ReadBufferSize);
+    connect(
+        m_reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_reply->setReadBufferSize(ReadBufferSize); });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateServiceQuery::onHead);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateServiceQuery::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &UpdateServiceQuery::onFinished);
+}
+
+void UpdateServiceQuery::dropExchange()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        // A reply with an error is being ended by Qt already; aborting it as well makes Qt
+        // warn on the console.
+        if (m_reply->error() == QNetworkReply::NoError)
+            m_reply->abort();
+        m_reply = nullptr;
+    }
+    if (m_manager) {
+        // Takes the reply, the body and the connection with it.
+        m_manager->disconnect(this);
+        m_manager->deleteLater();
+        m_manager = nullptr;
+    }
+    m_body = QByteArray();
+}
+
+void UpdateServiceQuery::onProxyAuthentication(const QNetworkProxy &, QAuthenticator *authenticator)
+{
+    // A tunnel for https is opened without credentials; Qt opens it once more with the empty
+    // ones given here. Qt 6.4 does not send a forwarded request again after new credentials, so
+    // that one is sent anew (proxyRefused), and it carries them from the start.
+    if (m_tunnel && !m_proxyAnswered) {
+        m_proxyAnswered = true;
+        // Qt offers credentials only when they changed since it asked.
+        authenticator->setUser(QStringLiteral("-"));
+        authenticator->setUser(QString());
+        authenticator->setPassword(QString());
+        return;
+    }
+    // Unanswered, Qt gives the request up. Ending it here, before Qt reports that (twice in
+    // Qt 6.4, with a warning on the console), keeps the command line's output clean.
+    proxyRefused();
+}
+
+void UpdateServiceQuery::proxyRefused()
+{
+    if (m_proxyName.isEmpty()) {
+        finish(UpdateCheckResult::AccessFailed);
+        return;
+    }
+    // The empty credentials are offered once more, in a request of their own, and then the
+    // proxy is named as the reason: the program has no others. The deadline runs on.
+    if (!m_proxyAnswered) {
+        m_proxyAnswered = true;
+        dropExchange();
+        send();
+        return;
+    }
+    m_answer.proxyRefusal = m_proxyName;
+    finish(UpdateCheckResult::AccessFailed);
+}
+
+void UpdateServiceQuery::onHead()
+{
+    if (!m_reply)
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    // An answer with an error status is a failed access whatever its size.
+    if (status.toInt() == 407) {
+        proxyRefused();
+        return;
+    }
+    if (status.toInt() < 200 || status.toInt() > 299) {
+        // Qt ends such a reply with an error of its own: aborting it first makes Qt warn on the
+        // console, so it is let run, its body counted but not kept (onReadyRead).
+        m_errorStatus = true;
+        return;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > MaxUpdateAnswerSize)
+        finish(UpdateCheckResult::AnswerUnreadable);
 }
 
 void UpdateServiceQuery::onReadyRead()
 {
-    char buffer[16 * 1024];
-    while (m_socket && m_socket->bytesAvailable() > 0) {
-        const qint64 got = m_socket->read(buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        m_response->feed(QByteArrayView(buffer, static_cast<qsizetype>(got)));
-        if (const std::optional<UpdateCheckResult> result = outcome()) {
-            finish(*result);
+    onHead();
+    if (m_reply && m_errorStatus) {
+        m_errorBodySize += m_reply->skip(m_reply->bytesAvailable());
+        if (m_errorBodySize > MaxUpdateAnswerSize)
+            finish(UpdateCheckResult::AccessFailed);
+        return;
+    }
+    while (m_reply && m_reply->bytesAvailable() > 0) {
+        // One byte past the limit is enough to know.
+        const qint64 room = MaxUpdateAnswerSize - m_body.size() + 1;
+        m_body += m_reply->read(std::min(m_reply->bytesAvailable(), room));
+        if (m_body.size() > MaxUpdateAnswerSize) {
+            finish(UpdateCheckResult::AnswerUnreadable);
             return;
         }
     }
 }
 
-void UpdateServiceQuery::onClosed()
+void UpdateServiceQuery::onFinished()
 {
-    if (!m_socket)
+    onReadyRead(); // what arrived before the end
+    if (!m_reply)
         return;
-    onReadyRead(); // what arrived before the close
-    if (!m_socket)
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
+        proxyRefused();
         return;
-    m_response->closed();
-    finish(outcome().value_or(UpdateCheckResult::AccessFailed));
-}
-
-std::optional<UpdateCheckResult> UpdateServiceQuery::outcome()
-{
-    const HttpResponseReader &response = *m_response;
-    // An answer with an error status is a failed access whatever its size.
-    if (response.headComplete() && (response.status() < 200 || response.status() > 299))
-        return UpdateCheckResult::AccessFailed;
-    switch (response.state()) {
-    case HttpResponseReader::State::Head:
-    case HttpResponseReader::State::Body:
-        return std::nullopt;
-    case HttpResponseReader::State::Failed:
-        return UpdateCheckResult::AccessFailed;
-    case HttpResponseReader::State::TooLarge:
-        return UpdateCheckResult::AnswerUnreadable;
-    case HttpResponseReader::State::Done:
-        return readUpdateAnswer(response.body(), m_ownVersion, m_answer, m_deadlineTime);
     }
-    return UpdateCheckResult::AccessFailed;
+    if (error != QNetworkReply::NoError || m_errorStatus) {
+        finish(UpdateCheckResult::AccessFailed);
+        return;
+    }
+    // Only a 2xx answer gets here; an answer without a status line is none.
+    if (!m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        finish(UpdateCheckResult::AccessFailed);
+        return;
+    }
+    finish(readUpdateAnswer(m_body, m_ownVersion, m_answer, m_deadlineTime));
 }
 
 void UpdateServiceQuery::finish(UpdateCheckResult result)
 {
-    if (!m_socket)
+    if (!m_running)
         return;
+    m_running = false;
     m_deadline.stop();
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater();
-    m_socket = nullptr;
-    m_response.reset();
-    m_request.clear();
+    dropExchange();
+    m_requestBody = QByteArray();
     emit finished(result);
 }
 

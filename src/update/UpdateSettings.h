@@ -6,7 +6,7 @@
 namespace toko {
 
 // Where the version check goes: fixed by the build (CMake cache variables UpdateServiceUrl and
-// UpdateProxyHost). An empty proxy host means a direct connection.
+// UpdateProxyHost). An empty proxy host leaves the proxy to the desktop's settings.
 QString UpdateServiceUrl();
 QString UpdateProxyHost();
 inline constexpr quint16 UpdateProxyPort = 3128;

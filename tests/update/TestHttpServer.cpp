@@ -1,5 +1,6 @@
 #include "TestHttpServer.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -30,6 +31,36 @@ TestHttpServer::TestHttpServer(QObject *parent)
 bool TestHttpServer::start()
 {
     return listen(QHostAddress::LocalHost, 0);
+}
+
+bool TestHttpServer::useTls(const QByteArray &certificatePem, const QByteArray &keyPem)
+{
+    m_certificate = QSslCertificate(certificatePem, QSsl::Pem);
+    m_key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+    return !m_certificate.isNull() && !m_key.isNull();
+}
+
+void TestHttpServer::incomingConnection(qintptr descriptor)
+{
+    if (m_certificate.isNull()) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(m_certificate);
+    socket->setPrivateKey(m_key);
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    connect(socket, &QSslSocket::sslErrors, socket, [this] { ++handshakeFailures; });
+    connect(socket, &QSslSocket::errorOccurred, socket, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::SslHandshakeFailedError)
+            ++handshakeFailures;
+    });
+    addPendingConnection(socket);
+    socket->startServerEncryption();
 }
 
 void TestHttpServer::onConnection()

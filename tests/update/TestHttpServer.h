@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <functional>
 
@@ -36,12 +38,20 @@ class TestHttpServer : public QTcpServer {
 public:
     explicit TestHttpServer(QObject *parent = nullptr);
     bool start(); // on a free port of 127.0.0.1
+    // Speaks https from then on, showing this certificate (PEM) with its key.
+    bool useTls(const QByteArray &certificatePem, const QByteArray &keyPem);
 
     CannedAnswer answer;
     QList<RecordedRequest> requests;
+    int handshakeFailures = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
 
 private:
     void onConnection();
+    QSslCertificate m_certificate;
+    QSslKey m_key;
     void onData(QTcpSocket *socket);
     QMap<QTcpSocket *, QByteArray> m_pending;
 };

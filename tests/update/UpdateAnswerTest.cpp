@@ -127,6 +127,56 @@ TEST(ReadUpdateAnswer, DeclaredEncodingPlaysNoPart)
     EXPECT_EQ(answer.description, QStringLiteral("Исправления"));
 }
 
+TEST(ReadUpdateAnswer, CharacterReferencesNameTheirCharacters)
+{
+    const auto withDescription
+        = [](const QByteArray &text) { return answerWith([&](AnswerFields &f) { f.description = text; }); };
+    const struct {
+        const char *what;
+        QByteArray body;
+        UpdateCheckResult expected;
+        QString description; // when the answer is read
+    } cases[] = {
+        {"decimal, Cyrillic", withDescription("&#1055;&#1088;&#1072;&#1074;&#1082;&#1072;"),
+            UpdateCheckResult::UpToDate, QStringLiteral("Правка")},
+        {"hexadecimal, either case of digits", withDescription("&#x41F;&#x440;&#x430;&#x432;&#x43a;&#x43A;"),
+            UpdateCheckResult::UpToDate, QStringLiteral("Правкк")},
+        {"Latin-1 range", withDescription("caf&#xE9; caf&#233;"), UpdateCheckResult::UpToDate,
+            QStringLiteral("café café")},
+        {"beside UTF-8 text", withDescription(QStringLiteral("Выпуск ").toUtf8() + "&#x2116;1"),
+            UpdateCheckResult::UpToDate, QStringLiteral("Выпуск №1")},
+        {"outside the BMP", withDescription("&#x1F50C;=&#128268;"), UpdateCheckResult::UpToDate,
+            QString::fromUcs4(U"\U0001F50C=\U0001F50C")},
+        {"the last code point", withDescription("&#x10FFFF;"), UpdateCheckResult::UpToDate,
+            QString::fromUcs4(U"\U0010FFFF")},
+        {"C1 control, allowed in XML 1.0", withDescription("a&#x85;b"), UpdateCheckResult::UpToDate,
+            QStringLiteral("a\u0085b")},
+        {"tab and the predefined entities", withDescription("&#9;&lt;&amp;&gt;"), UpdateCheckResult::UpToDate,
+            QStringLiteral("\t<&>")},
+        {"in the product name",
+            answerWith([](AnswerFields &f) { f.name = "&#x422;" + QStringLiteral("окобаланс ZEZ Калвер").toUtf8(); }),
+            UpdateCheckResult::UpToDate, QStringLiteral("Исправления")},
+        // References to what XML does not allow make the document malformed.
+        {"NUL", withDescription("&#0;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"control below space", withDescription("&#x1B;[31m"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"lone surrogate", withDescription("&#xD800;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"U+FFFE", withDescription("&#xFFFE;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"past U+10FFFF", withDescription("&#x110000;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"overflowing number", withDescription("&#4294967337;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"no digits", withDescription("&#x;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"not a number", withDescription("&#12a;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"capital X", withDescription("&#X41F;"), UpdateCheckResult::AnswerUnreadable, {}},
+        {"no semicolon", withDescription("&#1055 "), UpdateCheckResult::AnswerUnreadable, {}},
+    };
+    for (const auto &c : cases) {
+        UpdateAnswer answer;
+        EXPECT_EQ(readUpdateAnswer(c.body, Own, answer), c.expected) << c.what;
+        if (c.expected != UpdateCheckResult::AnswerUnreadable) {
+            EXPECT_EQ(answer.description, c.description) << c.what;
+        }
+    }
+}
+
 TEST(ReadUpdateAnswer, OnlyTheFirstProductAndFirstChildOfEachNameCount)
 {
     // The document element's name is not checked; a "product" deeper down is not the product.

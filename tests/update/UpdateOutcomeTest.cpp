@@ -75,6 +75,18 @@ TEST(UpdateCheckMessage, OneBoxPerOutcome)
     }
 }
 
+TEST(UpdateCheckMessage, AProxyThatWantsCredentialsIsNamed)
+{
+    UpdateAnswer answer;
+    answer.proxyRefusal = QStringLiteral("proxy.veltan.example:3128");
+    const Message refused = updateCheckMessage(UpdateCheckResult::AccessFailed, answer, Url);
+    EXPECT_EQ(refused.text,
+        u"Прокси-сервер proxy.veltan.example:3128 не пропустил запрос на http://update.veltan.example/version/: он "
+        u"требует имя пользователя и пароль"_s);
+    EXPECT_EQ(refused.icon, MessageIcon::Error);
+    EXPECT_EQ(refused.caption, QStringLiteral("Сервис проверки обновлений"));
+}
+
 TEST(PresentUpdateCheck, KeepsTheJoinedTextOfAServiceError)
 {
     UpdateAnswer answer;

@@ -2,6 +2,7 @@
 
 #include "AnswerFixtures.h"
 #include "SquidProxy.h"
+#include "TestAuthority.h"
 #include "TestHttpServer.h"
 #include "UpdatePrinters.h"
 #include "common/QtPrinters.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -258,6 +260,55 @@ TEST_F(UpdateServiceThroughProxy, OneExchangeAtATimeAndTheEventLoopRuns)
     EXPECT_EQ(service.requests.size(), 2);
 }
 
+TEST_F(UpdateServiceThroughProxy, HttpsGoesThroughATunnel)
+{
+    TestAuthority authority;
+    QString problem;
+    ASSERT_TRUE(authority.make(problem)) << problem.toStdString();
+    TestHttpServer tlsService;
+    ASSERT_TRUE(tlsService.useTls(authority.signedByAuthority.certificatePem, authority.signedByAuthority.keyPem));
+    ASSERT_TRUE(tlsService.start());
+    tlsService.answer.body = answerDocument(currentVersion("1.7"));
+    UpdateServiceSettings s = settings();
+    s.serviceUrl = QStringLiteral("https://127.0.0.1:%1/version/").arg(tlsService.serverPort());
+    s.extraAuthorities = authority.authorityPem;
+    UpdateAnswer answer;
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpdateAvailable);
+    ASSERT_EQ(tlsService.requests.size(), 1);
+    EXPECT_EQ(tlsService.requests.front().requestLine, QByteArray("POST /version/ HTTP/1.1"));
+    EXPECT_EQ(tlsService.requests.front().count("Proxy-Authorization"), 0) << "the proxy's headers stay with the proxy";
+    EXPECT_TRUE(proxy->accessLog().contains(QStringLiteral("CONNECT 127.0.0.1:%1").arg(tlsService.serverPort())))
+        << proxy->accessLog().toStdString();
+}
+
+// Without a proxy from the build the desktop's settings decide; on a desktop without its own
+// settings those are http_proxy and no_proxy.
+TEST_F(UpdateServiceThroughProxy, TheDesktopsProxyWithoutOneFromTheBuild)
+{
+    const QByteArray savedProxy = qgetenv("http_proxy");
+    const QByteArray savedNoProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy->port()));
+    qunsetenv("no_proxy");
+    service.answer.body = answerDocument({});
+    UpdateServiceSettings s = settings();
+    s.proxyHost.clear();
+    const QString versionPath = QStringLiteral("127.0.0.1:%1/version/").arg(service.serverPort());
+    UpdateAnswer answer;
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpToDate);
+    EXPECT_EQ(proxy->accessLog().count(versionPath), 1) << "through the proxy http_proxy names";
+
+    qputenv("no_proxy", "127.0.0.1");
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpToDate);
+    s.systemProxy = false;
+    qunsetenv("no_proxy");
+    EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpToDate);
+    EXPECT_EQ(proxy->accessLog().count(versionPath), 1) << "no_proxy, and a direct connection asked for";
+    EXPECT_EQ(service.requests.size(), 3);
+
+    savedProxy.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", savedProxy);
+    savedNoProxy.isNull() ? qunsetenv("no_proxy") : qputenv("no_proxy", savedNoProxy);
+}
+
 // What a proxy receives: the service stands in for the proxy itself.
 TEST(UpdateServiceProxyRequest, HopHeadersAndAbsoluteAddress)
 {
@@ -279,6 +330,69 @@ TEST(UpdateServiceProxyRequest, HopHeadersAndAbsoluteAddress)
     EXPECT_EQ(r.header("Proxy-Authorization"), QByteArray("Basic Og==")) << "empty user name and password";
 }
 
+// A proxy that asks for credentials is offered the empty ones once more, then named as the
+// reason of the failure. A forwarded request carries them from the start; a tunnel for https
+// gets them when asked.
+TEST(UpdateServiceProxyRequest, CredentialsAreOfferedOnceMore)
+{
+    TestHttpServer fakeProxy;
+    ASSERT_TRUE(fakeProxy.start());
+    UpdateServiceSettings s;
+    s.proxyHost = QStringLiteral("127.0.0.1");
+    s.proxyPort = fakeProxy.serverPort();
+    const QString proxyName = QStringLiteral("127.0.0.1:%1").arg(fakeProxy.serverPort());
+    const QByteArray challenge = "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                 "Proxy-Authenticate: Basic realm=\"veltan\"\r\nContent-Length: 4\r\n\r\ndeny";
+    const QByteArray accepted = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(answerDocument({}).size())
+        + "\r\n\r\n" + answerDocument({});
+    const QString plain = QStringLiteral("http://update.veltan.example/version/");
+    const QString tls = QStringLiteral("https://update.veltan.example/version/");
+    const struct {
+        const char *what;
+        QString url;
+        int challenges; // before the proxy lets the request through
+        UpdateCheckResult expected;
+        QString refusal;
+    } cases[] = {
+        {"407 once", plain, 1, UpdateCheckResult::UpToDate, {}},
+        {"407 twice", plain, 2, UpdateCheckResult::AccessFailed, proxyName},
+        {"407 always", plain, 100, UpdateCheckResult::AccessFailed, proxyName},
+        {"407 twice to a tunnel", tls, 2, UpdateCheckResult::AccessFailed, proxyName},
+    };
+    for (const auto &c : cases) {
+        fakeProxy.requests.clear();
+        fakeProxy.answer.respond = [&](QTcpSocket *socket) {
+            socket->write(fakeProxy.requests.size() <= c.challenges ? challenge : accepted);
+        };
+        s.serviceUrl = c.url;
+        UpdateAnswer answer;
+        answer.proxyRefusal = QStringLiteral("from an earlier check");
+        EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), c.expected) << c.what;
+        EXPECT_EQ(answer.proxyRefusal, c.refusal) << c.what;
+        ASSERT_EQ(fakeProxy.requests.size(), 2) << c.what;
+        if (c.url == tls) {
+            EXPECT_EQ(fakeProxy.requests[0].requestLine, QByteArray("CONNECT update.veltan.example:443 HTTP/1.1"));
+            EXPECT_EQ(fakeProxy.requests[0].count("Proxy-Authorization"), 0);
+            EXPECT_EQ(fakeProxy.requests[1].header("Proxy-Authorization"), QByteArray("Basic Og=="));
+            continue;
+        }
+        for (const RecordedRequest &r : fakeProxy.requests) {
+            EXPECT_EQ(r.header("Proxy-Authorization"), QByteArray("Basic Og==")) << c.what;
+            EXPECT_EQ(r.body.mid(4), request()) << c.what << ": the same request again";
+        }
+    }
+
+    // The command line names the proxy in the same words, with the status of a failed access.
+    fakeProxy.answer.respond = [&](QTcpSocket *socket) { socket->write(challenge); };
+    const CliRun run
+        = runCli({u"check-update"_s, u"--url"_s, plain, u"--proxy"_s, proxyName}, {.serveMeanwhile = true});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.outLines(),
+        (QStringList{u"AccessFailed"_s,
+            u"Прокси-сервер "_s + proxyName + u" не пропустил запрос на "_s + plain
+                + u": он требует имя пользователя и пароль"_s}));
+}
+
 TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
 {
     TestHttpServer service;
@@ -287,6 +401,7 @@ TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
     UpdateServiceSettings s;
     s.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort());
     s.proxyHost.clear();
+    s.systemProxy = false;
     UpdateAnswer answer;
     EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpdateAvailable);
     ASSERT_EQ(service.requests.size(), 1);
@@ -295,17 +410,79 @@ TEST(UpdateServiceDirect, EmptyProxyHostConnectsDirectly)
     EXPECT_EQ(service.requests.front().count("Proxy-Authorization"), 0);
 }
 
+// The service over https, reached directly, with certificates made for the test.
+class UpdateServiceOverTls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        authority = std::make_unique<TestAuthority>();
+        if (!authority->make(problem))
+            authority.reset();
+    }
+    static void TearDownTestSuite() { authority.reset(); }
+    void SetUp() override { ASSERT_TRUE(authority) << problem.toStdString(); }
+
+    static inline std::unique_ptr<TestAuthority> authority;
+    static inline QString problem;
+};
+
+TEST_F(UpdateServiceOverTls, TheTlsBackendLoads)
+{
+    // Debian's Qt 6.4 takes TLS from a plugin of its own, which loads OpenSSL.
+    EXPECT_TRUE(QSslSocket::availableBackends().contains(QStringLiteral("openssl")));
+    EXPECT_EQ(QSslSocket::activeBackend(), QStringLiteral("openssl"));
+    EXPECT_TRUE(QSslSocket::supportsSsl());
+}
+
+TEST_F(UpdateServiceOverTls, OnlyATrustedCertificateForTheHostIsAccepted)
+{
+    const struct {
+        const char *what;
+        const TestCertificate &shown;
+        bool authorityTrusted;
+        QString host;
+        UpdateCheckResult expected;
+    } cases[] = {
+        {"signed by the trusted authority", authority->signedByAuthority, true, u"127.0.0.1"_s,
+            UpdateCheckResult::UpdateAvailable},
+        {"signed by an authority the system does not know", authority->signedByAuthority, false, u"127.0.0.1"_s,
+            UpdateCheckResult::AccessFailed},
+        {"for another name", authority->signedByAuthority, true, u"localhost"_s, UpdateCheckResult::AccessFailed},
+        {"self-signed", authority->selfSigned, false, u"127.0.0.1"_s, UpdateCheckResult::AccessFailed},
+        {"self-signed, another authority trusted", authority->selfSigned, true, u"127.0.0.1"_s,
+            UpdateCheckResult::AccessFailed},
+    };
+    for (const auto &c : cases) {
+        TestHttpServer service;
+        ASSERT_TRUE(service.useTls(c.shown.certificatePem, c.shown.keyPem)) << c.what;
+        ASSERT_TRUE(service.start());
+        service.answer.body = answerDocument(currentVersion("1.7"));
+        UpdateServiceSettings s;
+        s.serviceUrl = QStringLiteral("https://%1:%2/version/").arg(c.host).arg(service.serverPort());
+        s.proxyHost.clear();
+        s.systemProxy = false;
+        if (c.authorityTrusted)
+            s.extraAuthorities = authority->authorityPem;
+        UpdateAnswer answer;
+        EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), c.expected) << c.what;
+        // The request goes out only over a connection the check trusts.
+        EXPECT_EQ(service.requests.size(), c.expected == UpdateCheckResult::AccessFailed ? 0 : 1) << c.what;
+    }
+}
+
 // Services that attack the client, reached directly: the hostile bytes come from the service itself.
 class HostileService : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(service.start()); }
 
-    UpdateCheckResult exchange(std::chrono::milliseconds timeout = 20s)
+    UpdateCheckResult exchange(std::chrono::milliseconds timeout = 20s, std::chrono::milliseconds transferTimeout = 10s)
     {
         UpdateServiceSettings s;
         s.serviceUrl = QStringLiteral("http://127.0.0.1:%1/version/").arg(service.serverPort());
         s.proxyHost.clear();
+        s.systemProxy = false;
         s.timeout = timeout;
+        s.transferTimeout = transferTimeout;
         UpdateAnswer answer;
         return QueryUpdateService(request(), answer, Own, s);
     }
@@ -377,14 +554,58 @@ TEST_F(HostileService, ACloseWithoutAnAnswerIsNotSentAgain)
 
 TEST_F(HostileService, TheDeadlineEndsASlowAnswer)
 {
-    // A byte now and then, never enough to finish or to reach the limit.
-    service.answer.respond = [](QTcpSocket *socket) {
+    // A byte now and then, never enough to finish or to reach the limit: only the whole time
+    // of the check ends it. A service that stops sending is given up sooner.
+    const auto drip = [](QTcpSocket *socket) {
         socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
-        auto *drip = new QTimer(socket);
-        QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("1\r\nx\r\n"); });
-        drip->start(20);
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("1\r\nx\r\n"); });
+        timer->start(20);
     };
-    EXPECT_EQ(exchange(500ms), UpdateCheckResult::AccessFailed);
+    const auto stallAfterTheHead
+        = [](QTcpSocket *socket) { socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<?xml"); };
+    const struct {
+        const char *what;
+        std::function<void(QTcpSocket *)> respond;
+        std::chrono::milliseconds timeout, transferTimeout;
+    } cases[] = {
+        {"a byte every 20 ms, past the deadline", drip, 500ms, 20s},
+        {"stalled after the head", stallAfterTheHead, 20s, 300ms},
+        {"no answer at all", [](QTcpSocket *) {}, 20s, 300ms},
+    };
+    for (const auto &c : cases) {
+        service.answer.respond = c.respond;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(exchange(c.timeout, c.transferTimeout), UpdateCheckResult::AccessFailed) << c.what;
+        // The limit that applies ends it (Qt's timers may fire a twentieth early), not the other,
+        // which is at least 20 s away.
+        EXPECT_GE(clock.elapsed(), std::min(c.timeout, c.transferTimeout).count() * 19 / 20) << c.what;
+        EXPECT_LT(clock.elapsed(), 10000) << c.what;
+    }
+}
+
+TEST_F(HostileService, RedirectsAreNotFollowed)
+{
+    const QByteArray here = "127.0.0.1:" + QByteArray::number(service.serverPort());
+    const struct {
+        int status;
+        QByteArray location;
+    } cases[] = {
+        {302, "file:///etc/passwd"},
+        {301, "https://" + here + "/version/"},
+        {307, "http://other.veltan.example/version/"},
+        {308, "/other/"},
+        {303, "http://" + here + "/version/"},
+    };
+    for (const auto &c : cases) {
+        service.requests.clear();
+        service.answer.status = c.status;
+        service.answer.body = answerDocument(currentVersion("1.7"));
+        service.answer.headers = {{"Location", c.location}};
+        EXPECT_EQ(exchange(), UpdateCheckResult::AccessFailed) << c.location.constData();
+        EXPECT_EQ(service.requests.size(), 1) << c.location.constData();
+    }
 }
 
 TEST_F(HostileService, AnswerWithAHundredThousandAttributes)

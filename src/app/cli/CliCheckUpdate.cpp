@@ -61,6 +61,7 @@ int runCheckUpdate(const QStringList &args, CliContext &context)
             proxyGiven = true;
         } else if (!optionsEnded && arg == QLatin1String("--no-proxy")) {
             settings.proxyHost.clear();
+            settings.systemProxy = false;
             proxyGiven = true;
         } else {
             return usageError(context, CommandName, QStringLiteral("неверный аргумент: ") + arg);
