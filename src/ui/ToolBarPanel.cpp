@@ -1,7 +1,5 @@
 #include "ui/ToolBarPanel.h"
 
-#include "ui/PngImages.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -29,7 +27,7 @@ ToolBarPanel::ToolBarPanel(QWidget *parent)
 
 QIcon toolBarIcon(const QString &name)
 {
-    return pngIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
+    return QIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
 }
 
 } // namespace toko

@@ -1,7 +1,6 @@
 #include "ui/UiLook.h"
 
 #include "dialogs/UiScale.h"
-#include "ui/PngImages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -75,10 +74,9 @@ void useProgramPalette()
 
 QIcon programIcon()
 {
-    // Read as PNG: QIcon::addFile would load every image-format plugin to ask about each file.
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(readPng(QStringLiteral(":/icons/tokobalans-%1.png").arg(size)));
+        icon.addFile(QStringLiteral(":/icons/tokobalans-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
