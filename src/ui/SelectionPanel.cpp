@@ -120,7 +120,7 @@ void SelectionPanel::createCaption()
         const QString hint = QString::fromUtf8(b.hint);
         button->setToolTip(hint);
         button->setAccessibleName(hint);
-        button->setIcon(QIcon(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(b.icon))));
+        button->setIcon(resourceIcon(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(b.icon))));
         button->setIconSize({scaled(16), scaled(16)});
         button->setAutoRaise(true);
         // Speed buttons never take the focus: they act on the row that holds it.

@@ -1,5 +1,7 @@
 #include "ui/ToolBarPanel.h"
 
+#include "ui/UiLook.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -27,7 +29,7 @@ ToolBarPanel::ToolBarPanel(QWidget *parent)
 
 QIcon toolBarIcon(const QString &name)
 {
-    return QIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
+    return resourceIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
 }
 
 } // namespace toko

@@ -16,7 +16,7 @@ public:
     explicit ToolBarPanel(QWidget *parent = nullptr);
 };
 
-// A tool-bar icon of the resources (":/toolbar/<name>.png"), with its "@2x" file on scaled screens.
+// A tool-bar icon of the resources (":/toolbar/<name>.png").
 QIcon toolBarIcon(const QString &name);
 
 } // namespace toko

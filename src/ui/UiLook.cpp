@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -72,11 +73,30 @@ void useProgramPalette()
     QApplication::setPalette(programPalette());
 }
 
+QPixmap resourcePicture(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon resourceIcon(const QString &path)
+{
+    QIcon icon(resourcePicture(path));
+    if (qGuiApp->devicePixelRatio() > 1.0) {
+        QString doubled = path;
+        doubled.insert(doubled.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        if (QFile::exists(doubled))
+            icon.addPixmap(resourcePicture(doubled)); // its ratio of 2 comes from the name
+    }
+    return icon;
+}
+
 QIcon programIcon()
 {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tokobalans-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(resourcePicture(QStringLiteral(":/icons/tokobalans-%1.png").arg(size)));
     return icon;
 }
 
