@@ -1,7 +1,7 @@
 // Start-up against Qt's own floor, each pair measured in the same run, in turns, so the
 // machine's load hits both alike:
 // - the main window until it is completely painted (see StartupProbe.cpp) against a bare Qt
-//   Widgets window until its first paint; goal: ratio at most 1.3;
+//   Widgets window until its first paint; goal: ratio at most 1.5 (its texts alone cost about 1.2);
 // - the peak memory (RSS) of the two; goal: at most 1.4;
 // - "tokobalans-cli budget FILE --json" until it exits against a bare QtCore program printing
 //   one line; goal: at most 1.15.

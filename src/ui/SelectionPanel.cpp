@@ -6,7 +6,6 @@
 #include "model/Project.h"
 #include "model/Selection.h"
 #include "ui/CatalogueListDelegate.h"
-#include "ui/PngImages.h"
 #include "ui/ScrollBox.h"
 #include "ui/SelectionRowView.h"
 #include "ui/UiLook.h"
@@ -121,7 +120,7 @@ void SelectionPanel::createCaption()
         const QString hint = QString::fromUtf8(b.hint);
         button->setToolTip(hint);
         button->setAccessibleName(hint);
-        button->setIcon(pngIcon(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(b.icon))));
+        button->setIcon(resourceIcon(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(b.icon))));
         button->setIconSize({scaled(16), scaled(16)});
         button->setAutoRaise(true);
         // Speed buttons never take the focus: they act on the row that holds it.

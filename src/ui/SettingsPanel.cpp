@@ -4,7 +4,6 @@
 #include "dialogs/UiScale.h"
 #include "model/Project.h"
 #include "report/Report.h"
-#include "ui/PngImages.h"
 #include "ui/UiLook.h"
 
 #include <QAbstractItemView>
@@ -217,7 +216,7 @@ void SettingsPanel::createLogo()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setToolTip(QStringLiteral("Открыть сайт"));
     Image1->setAccessibleName(QStringLiteral("Открыть сайт"));
-    Image1->setPixmap(readPng(QStringLiteral(":/logo.png")));
+    Image1->setPixmap(resourcePicture(QStringLiteral(":/logo.png")));
     Image1->setScaledContents(true);
     Image1->setCursor(Qt::PointingHandCursor);
     // A link like the listing's: Tab reaches it and Enter or Space opens it.

@@ -1,7 +1,6 @@
 #include "ui/Startup.h"
 
 #include "common/Messages.h"
-#include "ui/FrameCacheStyle.h"
 #include "ui/UiLook.h"
 
 #include <QApplication>
@@ -99,7 +98,6 @@ void prepareApplication(QApplication &app, BackgroundStart *background)
     if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
-    useFrameCacheStyle();
     useProgramPalette();
     // Task bars and docks group the window under the desktop entry. The program's icon is the
     // main window's own, and the application's once the window is up (showMainWindow).

@@ -1,6 +1,6 @@
 #include "ui/ToolBarPanel.h"
 
-#include "ui/PngImages.h"
+#include "ui/UiLook.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -29,7 +29,7 @@ ToolBarPanel::ToolBarPanel(QWidget *parent)
 
 QIcon toolBarIcon(const QString &name)
 {
-    return pngIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
+    return resourceIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
 }
 
 } // namespace toko

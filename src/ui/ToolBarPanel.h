@@ -16,7 +16,7 @@ public:
     explicit ToolBarPanel(QWidget *parent = nullptr);
 };
 
-// A tool-bar icon of the resources (":/toolbar/<name>.png"), read as PNG (pngIcon).
+// A tool-bar icon of the resources (":/toolbar/<name>.png").
 QIcon toolBarIcon(const QString &name);
 
 } // namespace toko

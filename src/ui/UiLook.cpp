@@ -1,13 +1,13 @@
 #include "ui/UiLook.h"
 
 #include "dialogs/UiScale.h"
-#include "ui/PngImages.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -73,12 +73,30 @@ void useProgramPalette()
     QApplication::setPalette(programPalette());
 }
 
+QPixmap resourcePicture(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon resourceIcon(const QString &path)
+{
+    QIcon icon(resourcePicture(path));
+    if (qGuiApp->devicePixelRatio() > 1.0) {
+        QString doubled = path;
+        doubled.insert(doubled.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        if (QFile::exists(doubled))
+            icon.addPixmap(resourcePicture(doubled)); // its ratio of 2 comes from the name
+    }
+    return icon;
+}
+
 QIcon programIcon()
 {
-    // Read as PNG: QIcon::addFile would load every image-format plugin to ask about each file.
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(readPng(QStringLiteral(":/icons/tokobalans-%1.png").arg(size)));
+        icon.addPixmap(resourcePicture(QStringLiteral(":/icons/tokobalans-%1.png").arg(size)));
     return icon;
 }
 

@@ -10,6 +10,7 @@
 class QIcon;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QWidget;
 
 namespace toko {
@@ -35,6 +36,13 @@ QFont uiFont(double designPixels, bool bold = false);
 QPalette programPalette();
 // Makes programPalette() the application's palette; before any window is created.
 void useProgramPalette();
+
+// A PNG picture of the resources. Its reader is told the format and not to guess: guessing
+// loads every image-format plugin (GIF, ICO, JPEG) to ask about the file, though Qt reads PNG
+// itself.
+QPixmap resourcePicture(const QString &path);
+// An icon from a PNG picture of the resources, with its "@2x" picture on a screen that scales.
+QIcon resourceIcon(const QString &path);
 
 // The program's icon in the sizes of the desktop entry's icons.
 QIcon programIcon();
