@@ -74,6 +74,13 @@ if [[ "$install" == --install ]]; then
     dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
     trap 'dpkg -r tokobalans >/dev/null 2>&1 || true; rm -rf "$unpacked"' EXIT
     [[ "$(/usr/bin/tokobalans-cli --version)" == "$(field Version)" ]] || fail "installed tokobalans-cli reports another version"
+    # The installed programs take their modules from the package's private library folder.
+    report="$(mktemp -d)"
+    /usr/bin/tokobalans-cli report "$here/../project/data/mixed.cnfg" "$report/r.xlsx" && [[ -s "$report/r.xlsx" ]] ||
+        fail "the installed tokobalans-cli could not write a report through tokobalans-io"
+    /usr/bin/tokobalans-cli note "$here/../project/data/mixed.cnfg" "$report/n.pdf" && [[ -s "$report/n.pdf" ]] ||
+        fail "the installed tokobalans-cli could not write a note through tokobalans-note"
+    rm -rf "$report"
     grep -q "application/x-tokobalans-project:\*\.cnfg$" /usr/share/mime/globs2 || fail "the mime database does not know *.cnfg"
     [[ -f /usr/share/applications/tokobalans.desktop ]] || fail "no desktop entry after installing"
     dpkg -r tokobalans >/dev/null || fail "dpkg -r failed"

@@ -28,13 +28,24 @@ version="$("$usr/bin/tokobalans-cli" --version)"
 readelf -n "$usr/bin/tokobalans" | grep -q Tokobalans || fail "tokobalans carries no product version"
 
 # The programs load the update check's exchange and the report's writer from tokobalans-io in
-# their private library folder, beside the note module; the installed command line finds it.
+# their private library folder, beside the note module, and only from the folder fixed when they
+# were built: a program installed anywhere else (here, the scratch root) does not look beside
+# itself. The installed package runs them for real (check-deb.sh --install).
 module="$(find "$usr/lib" -path '*/tokobalans/libtokobalans-io.so' | head -n1)"
 [[ -n "$module" ]] || fail "missing the module libtokobalans-io.so in /usr/lib"
 [[ -f "$(dirname "$module")/libtokobalans-note.so" ]] || fail "tokobalans-io is not beside tokobalans-note"
+folder="${module#"$root"}"
+folder="$(dirname "$folder")"
+strings -e l "$usr/bin/tokobalans-cli" | grep -qxF "$folder" || fail "tokobalans-cli does not name its module folder $folder"
+for lib in "$module" "$(dirname "$module")/libtokobalans-note.so"; do
+    ! readelf -d "$lib" | grep -q SONAME || fail "$(basename "$lib") carries a SONAME: a private module needs none"
+done
 project="$(dirname "${BASH_SOURCE[0]}")/../project/data/mixed.cnfg"
-"$usr/bin/tokobalans-cli" report "$project" "$root/report.xlsx" && [[ -s "$root/report.xlsx" ]] ||
-    fail "the installed tokobalans-cli could not write a report through tokobalans-io"
+if [[ "$folder" != /usr/lib/*/tokobalans || ! -f "$folder/libtokobalans-io.so" ]]; then
+    ! "$usr/bin/tokobalans-cli" report "$project" "$root/report.xlsx" 2>/dev/null ||
+        fail "the scratch-installed tokobalans-cli loaded a module from beside itself"
+    [[ ! -e "$root/report.xlsx" ]] || fail "a report was written without the program's own module"
+fi
 
 desktop="$usr/share/applications/tokobalans.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"

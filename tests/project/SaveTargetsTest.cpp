@@ -229,8 +229,14 @@ TEST(SaveTargets, EveryWriterTreatsEveryTargetAlike)
                 continue;
             // The shell hands the writer the target's bytes as they are; QProcess could not.
             QStringList args{u"-c"_s, u"exec \"$@\" \"$(printf '%b' \"$TARGET_BYTES\")\""_s, u"sh"_s};
-            if (scene.asNobody)
-                args << setpriv << u"--reuid=65534"_s << u"--regid=65534"_s << u"--clear-groups"_s;
+            // The superuser's rights dropped, with a runtime folder of the user it becomes.
+            QTemporaryDir runtime;
+            if (scene.asNobody) {
+                const QByteArray folder = QFile::encodeName(runtime.path());
+                ASSERT_EQ(::chown(folder.constData(), Nobody, Nobody), 0);
+                args << u"/usr/bin/env"_s << (u"XDG_RUNTIME_DIR="_s + runtime.path()) << setpriv << u"--reuid=65534"_s
+                     << u"--regid=65534"_s << u"--clear-groups"_s;
+            }
             args << QStringLiteral(TOKO_CLI_PATH) << QString::fromLatin1(writer.command)
                  << QStringLiteral(TOKO_SAMPLE_DIR "/worked-24v.cnfg");
             QByteArray escaped;

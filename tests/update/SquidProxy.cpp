@@ -1,6 +1,7 @@
 #include "SquidProxy.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -120,6 +121,18 @@ QString SquidProxy::accessLog() const
 {
     QFile log(m_dir.path() + QStringLiteral("/access.log"));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+int SquidProxy::loggedCount(const QString &text, int expected) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    int count = static_cast<int>(accessLog().count(text));
+    while (count < expected && waited.elapsed() < 3000) {
+        QThread::msleep(20);
+        count = static_cast<int>(accessLog().count(text));
+    }
+    return count;
 }
 
 } // namespace toko::testing

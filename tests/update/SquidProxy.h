@@ -23,6 +23,9 @@ public:
     void stop();
     quint16 port() const { return m_port; }
     QString accessLog() const;
+    // How often text stands in the access log once it holds it `expected` times, or after three
+    // seconds: squid writes a request's line a moment after it has answered.
+    int loggedCount(const QString &text, int expected) const;
 
 private:
     QTemporaryDir m_dir;

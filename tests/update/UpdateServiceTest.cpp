@@ -295,14 +295,14 @@ TEST_F(UpdateServiceThroughProxy, TheDesktopsProxyWithoutOneFromTheBuild)
     const QString versionPath = QStringLiteral("127.0.0.1:%1/version/").arg(service.serverPort());
     UpdateAnswer answer;
     EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpToDate);
-    EXPECT_EQ(proxy->accessLog().count(versionPath), 1) << "through the proxy http_proxy names";
+    EXPECT_EQ(proxy->loggedCount(versionPath, 1), 1) << "through the proxy http_proxy names";
 
     qputenv("no_proxy", "127.0.0.1");
     EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpToDate);
     s.systemProxy = false;
     qunsetenv("no_proxy");
     EXPECT_EQ(QueryUpdateService(request(), answer, Own, s), UpdateCheckResult::UpToDate);
-    EXPECT_EQ(proxy->accessLog().count(versionPath), 1) << "no_proxy, and a direct connection asked for";
+    EXPECT_EQ(proxy->loggedCount(versionPath, 2), 1) << "no_proxy, and a direct connection asked for";
     EXPECT_EQ(service.requests.size(), 3);
 
     savedProxy.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", savedProxy);
