@@ -72,7 +72,7 @@ QString numberText(QStringView prefix, double value, int decimals, QChar separat
 
 QString resultText(const Workspace &workspace, double value, QStringView suffix)
 {
-    return numberText({}, value, ResultDecimals, workspace.project.decimalSeparator, suffix);
+    return numberText({}, value, ResultDecimals, workspace.decimalSeparator, suffix);
 }
 
 void showPair(Workspace &workspace, int row, double standby, double alarm, QStringView suffix)
@@ -154,12 +154,6 @@ const QString &interfaceCellText(InterfaceKind interfaceKind)
         return t;
     }();
     return texts[static_cast<std::size_t>(interfaceKind)];
-}
-
-double shownCurrent(const QString &text, QChar separator)
-{
-    // The row texts were written by refreshRow; they always read back.
-    return parseFixed(text, separator).value_or(0.0);
 }
 
 } // namespace
@@ -395,7 +389,7 @@ void ClearResults(Workspace &workspace)
 void CalculateBudget(Workspace &workspace, bool fullMode)
 {
     ClearResults(workspace);
-    Project &project = workspace.project;
+    const Project &project = workspace.project;
     if (project.selection.rows.empty())
         return;
 
@@ -410,7 +404,7 @@ void CalculateBudget(Workspace &workspace, bool fullMode)
     double standby = extra.standby;
     double alarm = extra.alarm;
     for (const SelectedDevice &row : project.selection.rows) {
-        const CurrentPair share = rowCurrents(row, project.decimalSeparator);
+        const CurrentPair share = rowCurrents(row);
         standby = standby + share.standby;
         alarm = alarm + share.alarm;
     }
@@ -427,7 +421,6 @@ void CalculateBudget(Workspace &workspace, bool fullMode)
     if (fullMode) {
         showPair(workspace, EquipmentHeatRow, result.standbyPower, result.alarmPower, WattSuffix);
         ShowListing(workspace);
-        project.calculationDue = false;
     } else {
         ShowListingCaption(workspace);
     }
@@ -509,7 +502,7 @@ void ShowListing(Workspace &workspace)
 {
     ShowListingCaption(workspace);
     const auto table = tableOf(workspace);
-    const QChar separator = workspace.project.decimalSeparator;
+    const QChar separator = workspace.decimalSeparator;
     const BatteryConditions conditions = batteryConditionsOf(workspace.project.settings);
     // Listed supplies often share an output current, a capacity or a whole battery set with its
     // own current: such a text or reserve time is worked out once for this listing.
@@ -567,7 +560,7 @@ void ChooseSupply(Workspace &workspace, int k)
     showPair(workspace, MainsPowerRow, f.mainsStandby, f.mainsAlarm, VoltAmpereSuffix);
     r.reserveHours = listedReserveHours(batteryConditionsOf(workspace.project.settings), r, supply, chosen.boxIndex);
     workspace.display.reserveLine
-        = numberText(reserveCaption(), r.reserveHours, 1, workspace.project.decimalSeparator, HourSuffix);
+        = numberText(reserveCaption(), r.reserveHours, 1, workspace.decimalSeparator, HourSuffix);
 
     for (auto &row : workspace.display.listing)
         row.choiceChecked = false;
@@ -599,10 +592,9 @@ SupplyFigures supplyFigures(const PowerSupplyModel &supply, const BudgetResult &
     return f;
 }
 
-CurrentPair rowCurrents(const SelectedDevice &row, QChar decimalSeparator)
+CurrentPair rowCurrents(const SelectedDevice &row)
 {
-    return {shownCurrent(row.unitStandby, decimalSeparator) * row.quantity,
-        shownCurrent(row.unitAlarm, decimalSeparator) * row.quantity};
+    return {row.unitStandby * row.quantity, row.unitAlarm * row.quantity};
 }
 
 CurrentPair extraLoadCurrents(const ProjectSettings &settings)

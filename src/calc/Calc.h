@@ -146,6 +146,7 @@ struct Workspace {
     Project project;
     BudgetResult result;
     BudgetDisplay display;
+    QChar decimalSeparator = QLatin1Char(','); // of the display's texts
 };
 
 // Empties the result cells and the listing.
@@ -165,7 +166,7 @@ void ChooseSupply(Workspace &workspace, int listingPosition);
 int listedSupplyCount(const BudgetDisplay &display);
 
 // A row's share of the totals: the shown per-unit currents times the quantity, A.
-CurrentPair rowCurrents(const SelectedDevice &row, QChar decimalSeparator);
+CurrentPair rowCurrents(const SelectedDevice &row);
 // The additional loads in amperes.
 CurrentPair extraLoadCurrents(const ProjectSettings &settings);
 

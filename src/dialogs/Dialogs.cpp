@@ -27,42 +27,39 @@ QSize frameExtra(const QWidget &window)
 
 } // namespace
 
-std::unique_ptr<QDialog> createParameterDialog(Project &project, Messages &messages, QWidget *owner)
+std::unique_ptr<QDialog> createParameterDialog(const SelectedDevice &row, QChar decimalSeparator, Messages &messages,
+    QWidget *owner, std::function<void(const RowParameters &)> accepted)
 {
-    const int row = project.selection.editedRow;
-    if (row < 0 || row >= project.rowCount())
+    if (!isValidCatalogueIndex(row.catalogueIndex))
         return nullptr;
-    const SelectedDevice &device = project.selection.rows[static_cast<std::size_t>(row)];
-    const DeviceParamKind kind = catalogueDevice(device.catalogueIndex).paramKind;
-    // Each dialog edits a value taken from the row; "OK" hands it to the model's operation.
-    Project *target = &project;
+    const DeviceParamKind kind = catalogueDevice(row.catalogueIndex).paramKind;
+    // Each dialog edits a value taken from the row; "OK" hands it on.
+    const auto handOn = [&accepted](auto *dialog, auto value) {
+        QObject::connect(dialog, &QDialog::accepted, dialog,
+            [accepted, dialog, value] { accepted(RowParameters((dialog->*value)())); });
+    };
     switch (kind) {
     case DeviceParamKind::None:
         return nullptr;
     case DeviceParamKind::TwentyLoopPanel:
     case DeviceParamKind::TenLoopPanel: {
-        auto dialog = std::make_unique<TFormLoopload>(loopLoadOf(device), loopCurrentLimit(kind), owner);
-        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
-            [target, row, d = dialog.get()] { applyLoopLoad(*target, row, d->load()); });
+        auto dialog = std::make_unique<TFormLoopload>(loopLoadOf(row), loopCurrentLimit(kind), owner);
+        handOn(dialog.get(), &TFormLoopload::load);
         return dialog;
     }
     case DeviceParamKind::FourLoopPanel: {
-        auto dialog = std::make_unique<TFormFourloop>(loopLoadOf(device), owner);
-        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
-            [target, row, d = dialog.get()] { applyLoopLoad(*target, row, d->load()); });
+        auto dialog = std::make_unique<TFormFourloop>(loopLoadOf(row), owner);
+        handOn(dialog.get(), &TFormFourloop::load);
         return dialog;
     }
     case DeviceParamKind::LineController: {
-        auto dialog
-            = std::make_unique<TFormRemiz>(AddressableLine::fromRow(device), project.decimalSeparator, messages, owner);
-        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
-            [target, row, d = dialog.get()] { applyAddressableLine(*target, row, d->line()); });
+        auto dialog = std::make_unique<TFormRemiz>(AddressableLine::fromRow(row), decimalSeparator, messages, owner);
+        handOn(dialog.get(), &TFormRemiz::line);
         return dialog;
     }
     case DeviceParamKind::UserDevice: {
-        auto dialog = std::make_unique<TFormPribor>(userDeviceOf(device), owner);
-        QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
-            [target, row, d = dialog.get()] { applyUserDevice(*target, row, d->params()); });
+        auto dialog = std::make_unique<TFormPribor>(userDeviceOf(row), owner);
+        handOn(dialog.get(), &TFormPribor::params);
         return dialog;
     }
     }
@@ -95,15 +92,12 @@ void placeParameterDialog(QDialog &dialog, DeviceParamKind kind, const QWidget &
     dialog.move(main.left() + main.width() / 2 - dialogWidth / 2, main.top() + main.height() / 2 - dialogHeight / 2);
 }
 
-std::unique_ptr<QDialog> createConditionsDialog(ProjectSettings &settings, bool &conditionsChanged, QWidget *owner)
+std::unique_ptr<QDialog> createConditionsDialog(
+    const OperatingConditions &shown, QWidget *owner, std::function<void(const OperatingConditions &)> accepted)
 {
-    auto dialog = std::make_unique<TForm2>(operatingConditionsOf(settings), owner);
-    ProjectSettings *target = &settings;
-    bool *changed = &conditionsChanged;
-    QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(), [target, changed, d = dialog.get()] {
-        if (applyBatteryConditions(*target, d->conditions()))
-            *changed = true;
-    });
+    auto dialog = std::make_unique<TForm2>(shown, owner);
+    QObject::connect(dialog.get(), &QDialog::accepted, dialog.get(),
+        [accepted = std::move(accepted), d = dialog.get()] { accepted(d->conditions()); });
     return dialog;
 }
 

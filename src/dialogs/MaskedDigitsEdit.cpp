@@ -93,7 +93,7 @@ private:
     QString shown() const { return edit()->displayText(); }
 };
 
-QAccessibleInterface *maskedDigitsAccessible(const QString &className, QObject *object)
+QAccessibleInterface *accessibleMaskedDigits(const QString &className, QObject *object)
 {
     if (className == QLatin1String(MaskedDigitsEdit::staticMetaObject.className()) && object && object->isWidgetType())
         return new MaskedDigitsAccessible(static_cast<QLineEdit *>(object));
@@ -120,7 +120,7 @@ MaskedDigitsEdit::MaskedDigitsEdit(const QString &pattern, QWidget *parent)
     : QLineEdit(parent)
 {
     static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(maskedDigitsAccessible);
+        QAccessible::installFactory(accessibleMaskedDigits);
         return true;
     }();
     Q_UNUSED(accessibleInstalled);

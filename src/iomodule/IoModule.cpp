@@ -37,7 +37,7 @@ ReportResult exportReportWithDefaults(const Workspace &workspace, const ReportSe
     return exportReport(workspace, settings, path, now, locale);
 }
 
-UpdateCheckResult queryUpdateService(const QByteArray &requestDocument, UpdateAnswer &answer,
+UpdateCheckResult checkForUpdateOnce(const QByteArray &requestDocument, UpdateAnswer &answer,
     const VersionNumber &ownVersion, const UpdateServiceSettings &settings)
 {
     return QueryUpdateService(requestDocument, answer, ownVersion, settings);
@@ -45,7 +45,7 @@ UpdateCheckResult queryUpdateService(const QByteArray &requestDocument, UpdateAn
 
 const IoModule Module{{PrivateModuleBuildId, sizeof(IoModule)}, IoModuleAbi, sizeof(Workspace),
     sizeof(ReportSettingsTexts), sizeof(UpdateServiceSettings), sizeof(UpdateAnswer), exportReportWithDefaults,
-    createUpdateCheck, queryUpdateService};
+    createUpdateCheck, checkForUpdateOnce};
 
 } // namespace
 } // namespace toko

@@ -51,7 +51,7 @@ struct IoModule {
     UpdateCheck *(*createUpdateCheck)(
         const UpdateServiceSettings &settings, std::function<void(UpdateCheckResult)> finished);
     // One exchange for a program without a window (QueryUpdateService).
-    UpdateCheckResult (*queryUpdateService)(const QByteArray &requestDocument, UpdateAnswer &answer,
+    UpdateCheckResult (*checkForUpdateOnce)(const QByteArray &requestDocument, UpdateAnswer &answer,
         const VersionNumber &ownVersion, const UpdateServiceSettings &settings);
 };
 

@@ -15,7 +15,7 @@ bool sameBuild(const IoModule &module)
     return module.abi == IoModuleAbi && module.workspaceSize == sizeof(Workspace)
         && module.reportSettingsSize == sizeof(ReportSettingsTexts)
         && module.updateSettingsSize == sizeof(UpdateServiceSettings) && module.updateAnswerSize == sizeof(UpdateAnswer)
-        && module.exportReport && module.createUpdateCheck && module.queryUpdateService;
+        && module.exportReport && module.createUpdateCheck && module.checkForUpdateOnce;
 }
 
 Loaded load()

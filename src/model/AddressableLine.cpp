@@ -71,9 +71,9 @@ double AddressableLine::currentTotal() const
 
 LineCheck AddressableLine::check() const
 {
-    if (deviceCount() > LineDeviceLimit)
+    if (exceedsDeviceLimit())
         return LineCheck::TooManyDevices;
-    if (currentTotal() > LineCurrentLimit)
+    if (exceedsCurrentLimit())
         return LineCheck::TooMuchCurrent;
     return LineCheck::Within;
 }
@@ -124,7 +124,6 @@ LineCheck applyAddressableLine(Project &project, int position, const Addressable
         row.lineDeviceQty[at] = used ? line.entries()[at].quantity : 0;
     }
     row.lineCount = count;
-    markRowEdited(project);
     return check;
 }
 

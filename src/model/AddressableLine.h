@@ -53,6 +53,8 @@ public:
 
     int deviceCount() const;
     double currentTotal() const; // A, summed in entry order
+    bool exceedsDeviceLimit() const { return deviceCount() > LineDeviceLimit; }
+    bool exceedsCurrentLimit() const { return currentTotal() > LineCurrentLimit; }
     // Too many devices wins over too much current.
     LineCheck check() const;
 
@@ -69,8 +71,7 @@ QString lineTypeLimitMessage();
 QString lineCheckMessage(LineCheck check, QChar decimalSeparator);
 
 // Writes the line into the row when it keeps both limits (the entries first, zeros after,
-// lineCount), marks the row changed and offers the full calculation. A line beyond a limit
-// leaves the project as it was; the answer says which limit.
+// lineCount). A line beyond a limit leaves the project as it was; the answer says which limit.
 LineCheck applyAddressableLine(Project &project, int position, const AddressableLine &line);
 
 } // namespace toko

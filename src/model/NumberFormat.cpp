@@ -221,6 +221,21 @@ qsizetype writeFixed(char16_t *out, double value, int decimals, QChar separator)
     return writeFixedDigits(out, value < 0, scaled * pow10(decimals - places), decimals, separator);
 }
 
+double shownValue(double value, int decimals)
+{
+    assert(decimals >= 0 && decimals <= MaxFixedDecimals);
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude >= ExponentialFrom || magnitude == 0.0)
+        return 0.0;
+    const int places = std::min(decimals, significantDecimals(magnitude));
+    const std::uint64_t scaled = roundScaledExact(magnitude, places);
+    if (scaled >= ExponentialFrom * static_cast<double>(pow10(places)))
+        return 0.0;
+    // The shown digits over the power of ten, both exact doubles: one rounding, to the nearest.
+    const double shown = static_cast<double>(scaled * pow10(decimals - places)) / static_cast<double>(pow10(decimals));
+    return value < 0 && scaled != 0 ? -shown : shown;
+}
+
 QString formatFixed(double value, int decimals, QChar separator)
 {
     if (std::isnan(value))

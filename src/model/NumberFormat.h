@@ -35,6 +35,11 @@ QString formatLineTotal(double milliamperes, QChar decimalSeparator);
 // Current of one addressable device, in mA: 3 decimals.
 QString formatLineDeviceCurrent(double milliamperes, QChar decimalSeparator);
 
+// The number formatFixed(value, decimals, ·) shows, as a double: the one nearest its decimal
+// text, so a figure computed from it is the figure of the text the user sees. A value shown in
+// exponential form or as not a number counts 0 (no current of a row comes near 10000 A).
+double shownValue(double value, int decimals);
+
 // Reads a number written by formatFixed back (fixed form only). Nothing else is accepted:
 // no blanks, no other separator, no exponent.
 std::optional<double> parseFixed(QStringView text, QChar decimalSeparator);

@@ -90,8 +90,8 @@ void refreshRow(Project &project, int position)
 {
     SelectedDevice &row = project.selection.rows.at(static_cast<std::size_t>(position));
     const CurrentPair currents = unitCurrents(row, project.settings.supplyVoltage);
-    row.unitStandby = formatCurrent(currents.standby, project.decimalSeparator);
-    row.unitAlarm = formatCurrent(currents.alarm, project.decimalSeparator);
+    row.unitStandby = shownValue(currents.standby, ResultDecimals);
+    row.unitAlarm = shownValue(currents.alarm, ResultDecimals);
 }
 
 void refreshAllRows(Project &project)
@@ -112,7 +112,6 @@ AddOutcome addDevice(Project &project, int catalogueIndex, int quantity)
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].catalogueIndex == catalogueIndex) {
                 rows[i].quantity = clampQuantity(rows[i].quantity + quantity);
-                project.calculationDue = true;
                 return {AddResult::Merged, static_cast<int>(i), Refusal::None};
             }
         }
@@ -133,10 +132,9 @@ AddOutcome addDevice(Project &project, int catalogueIndex, int quantity)
     row.userStandby24V = device.standby24V * 1000;
     row.userAlarm24V = device.alarm24V * 1000;
     const CurrentPair currents = catalogueCurrents(catalogueIndex, voltage);
-    row.unitStandby = formatCurrent(currents.standby, project.decimalSeparator);
-    row.unitAlarm = formatCurrent(currents.alarm, project.decimalSeparator);
+    row.unitStandby = shownValue(currents.standby, ResultDecimals);
+    row.unitAlarm = shownValue(currents.alarm, ResultDecimals);
     project.selection.rows.push_back(std::move(row));
-    project.calculationDue = true;
     return {AddResult::Added, project.rowCount() - 1, Refusal::None};
 }
 
@@ -145,9 +143,7 @@ CopyOutcome copyRow(Project &project, int position)
     if (project.rowCount() >= MaxSelectedRows)
         return {false, -1, Refusal::TooManyRows};
     SelectedDevice copy = project.selection.rows.at(static_cast<std::size_t>(position));
-    copy.focused = false;
     project.selection.rows.push_back(std::move(copy));
-    project.calculationDue = true;
     return {true, project.rowCount() - 1, Refusal::None};
 }
 
@@ -155,7 +151,6 @@ void removeRow(Project &project, int position)
 {
     auto &rows = project.selection.rows;
     rows.erase(rows.begin() + position);
-    project.calculationDue = !rows.empty();
 }
 
 void clearSelection(Project &project)
@@ -190,7 +185,6 @@ void applyVoltage(Project &project, int targetVoltage)
             removeRow(project, i);
     }
     refreshAllRows(project);
-    project.calculationDue = hasRows(project);
 }
 
 LoopLoad loopLoadOf(const SelectedDevice &row)
@@ -203,7 +197,6 @@ void applyLoopLoad(Project &project, int position, const LoopLoad &load)
     SelectedDevice &row = project.selection.rows.at(static_cast<std::size_t>(position));
     row.loopCurrent = load.loopCurrent;
     row.relayIndex = load.relayIndex;
-    markRowEdited(project);
 }
 
 UserDeviceParams userDeviceOf(const SelectedDevice &row)
@@ -219,13 +212,6 @@ void applyUserDevice(Project &project, int position, const UserDeviceParams &par
     row.userAlarm12V = params.alarm12V;
     row.userStandby24V = params.standby24V;
     row.userAlarm24V = params.alarm24V;
-    markRowEdited(project);
-}
-
-void markRowEdited(Project &project)
-{
-    project.calculationDue = true;
-    project.selection.rowChanged = true;
 }
 
 int loopCurrentLimit(DeviceParamKind kind)
@@ -248,37 +234,26 @@ int loopCurrentLimit(DeviceParamKind kind)
 void setQuantity(Project &project, int position, int quantity)
 {
     project.selection.rows.at(static_cast<std::size_t>(position)).quantity = clampQuantity(quantity);
-    markCalculationDue(project);
 }
 
 void setStandbyTimeIndex(Project &project, int index)
 {
     project.settings.standbyTimeIndex = std::clamp(index, 0, StandbyTimeCount - 1);
-    markCalculationDue(project);
 }
 
 void setAlarmTimeIndex(Project &project, int index)
 {
     project.settings.alarmTimeIndex = std::clamp(index, 0, AlarmTimeCount - 1);
-    markCalculationDue(project);
 }
 
 void setExtraLoadStandby(Project &project, int milliamperes)
 {
     project.settings.extraLoadStandby = std::clamp(milliamperes, 0, MaxExtraLoad);
-    markCalculationDue(project);
 }
 
 void setExtraLoadAlarm(Project &project, int milliamperes)
 {
     project.settings.extraLoadAlarm = std::clamp(milliamperes, 0, MaxExtraLoad);
-    markCalculationDue(project);
-}
-
-void markCalculationDue(Project &project)
-{
-    if (hasRows(project))
-        project.calculationDue = true;
 }
 
 void setProjectTitle(Project &project, QStringView title)
@@ -287,28 +262,6 @@ void setProjectTitle(Project &project, QStringView title)
     if (length < title.size() && length > 0 && title[length - 1].isHighSurrogate() && title[length].isLowSurrogate())
         --length;
     project.title = title.left(length).toString();
-}
-
-int extraLoadFromText(QStringView text)
-{
-    int value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            continue;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > MaxExtraLoad)
-            return MaxExtraLoad;
-    }
-    return value;
-}
-
-int firstFocusedRow(const Project &project)
-{
-    const auto &rows = project.selection.rows;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].focused)
-            return static_cast<int>(i);
-    return -1;
 }
 
 int clampQuantity(int quantity)

@@ -12,14 +12,13 @@ namespace toko {
 
 inline constexpr int MaxTitleLength = 200; // UTF-16 code units
 
-// The project being edited: the selection, its settings and the bits of window state that
-// follow from editing them. The window shows it; the operations below change it.
+// The project being edited: the selection, its settings and its title, all a project file
+// keeps. The operations below change it; the project session (session/ProjectSession.h) runs
+// them for the window and the command line.
 struct Project {
     Selection selection;
     ProjectSettings settings;
     QString title; // the object or group the project is for; may be empty
-    QChar decimalSeparator = QLatin1Char(','); // of the shown current texts
-    bool calculationDue = false; // "Рассчитать" is offered
 
     bool operator==(const Project &) const = default;
     int rowCount() const { return static_cast<int>(selection.rows.size()); }
@@ -49,7 +48,7 @@ QString refusalMessage(Refusal reason);
 // Per-unit currents of a row at 12 or 24 V, in amperes, by its device's parameter kind.
 CurrentPair unitCurrents(const SelectedDevice &row, int voltage);
 
-// Writes the row's unitCurrents at the project's voltage into its shown texts.
+// Writes the row's unitCurrents at the project's voltage as the row shows them.
 void refreshRow(Project &project, int position);
 void refreshAllRows(Project &project);
 
@@ -66,8 +65,7 @@ QString voltageSwitchQuestion(int targetVoltage);
 void applyVoltage(Project &project, int targetVoltage);
 
 // What the parameter dialogs edit of a row. Each dialog shows a value taken from the row and
-// hands it back; the apply operation writes it, marks the row changed (selection.rowChanged)
-// and offers the full calculation.
+// hands it back; the apply operation writes it.
 struct LoopLoad {
     double loopCurrent = 0.0; // mA drawn by the loop detectors
     int relayIndex = 0; // switched-on relays of a four-loop panel
@@ -87,30 +85,22 @@ LoopLoad loopLoadOf(const SelectedDevice &row);
 void applyLoopLoad(Project &project, int position, const LoopLoad &load);
 UserDeviceParams userDeviceOf(const SelectedDevice &row);
 void applyUserDevice(Project &project, int position, const UserDeviceParams &params);
-// The tail every accepted parameter dialog shares: the row changed, the full calculation is due.
-void markRowEdited(Project &project);
 
 // Upper limit of a panel's loop current, in hundredths of a mA (6000 = 60,00 mA); 0 for a
 // device without loops.
 int loopCurrentLimit(DeviceParamKind kind);
 
-// Setting changes made in the window; each offers the full calculation when rows exist.
+// Setting changes; each value is held within its range.
 void setQuantity(Project &project, int position, int quantity);
 void setStandbyTimeIndex(Project &project, int index);
 void setAlarmTimeIndex(Project &project, int index);
 void setExtraLoadStandby(Project &project, int milliamperes);
 void setExtraLoadAlarm(Project &project, int milliamperes);
-void markCalculationDue(Project &project);
 
 // The title as typed, cut to MaxTitleLength code units (never between the halves of a pair).
 // It names the project only: the calculation does not depend on it.
 void setProjectTitle(Project &project, QStringView title);
 
-// The whole-mA value of an additional-load text: digits only count, empty reads 0,
-// anything above 3000 reads 3000.
-int extraLoadFromText(QStringView text);
-
-int firstFocusedRow(const Project &project);
 int clampQuantity(int quantity);
 
 } // namespace toko

@@ -17,10 +17,11 @@ inline constexpr int MaxDisplayNameLength = 140;
 // One row of the selection: a catalogue device, its quantity and the parameters that refine it.
 struct SelectedDevice {
     int catalogueIndex = 0;
-    bool focused = false; // the row's view holds the input focus
     QString displayName; // catalogue name, or the user's own name for a UserDevice row
-    QString unitStandby; // per-unit standby current as shown, A
-    QString unitAlarm; // per-unit alarm current as shown, A
+    // Per-unit currents, A, as the row shows them (shownValue, 3 decimals): the budget adds up
+    // exactly the figures the user sees.
+    double unitStandby = 0.0;
+    double unitAlarm = 0.0;
     int quantity = MinQuantity;
     int lineCount = 0; // used entries of the two arrays below
     std::array<int, MaxLineEntries> lineDeviceType{}; // addressable-device positions
@@ -38,8 +39,6 @@ struct SelectedDevice {
 // The ordered rows of one power group, at most 30.
 struct Selection {
     std::vector<SelectedDevice> rows;
-    int editedRow = -1; // row whose parameter dialog is open
-    bool rowChanged = false; // set by a dialog's "OK" after it wrote the row
 
     bool operator==(const Selection &) const = default;
 };

@@ -97,7 +97,7 @@ public:
     explicit NoteWriter(const NoteInput &input)
         : m_in(input)
         , m_ws(input.workspace)
-        , m_sep(input.workspace.project.decimalSeparator)
+        , m_sep(input.workspace.decimalSeparator)
         , m_conditions(batteryConditionsOf(input.workspace.project.settings))
     {
     }
@@ -241,11 +241,11 @@ void NoteWriter::devices()
     };
     int number = 0;
     for (const SelectedDevice &row : project.selection.rows) {
-        const CurrentPair share = rowCurrents(row, project.decimalSeparator);
+        const CurrentPair share = rowCurrents(row);
         NoteRow line;
         line.cells = {plain(QString::number(++number)), plain(row.displayName), plain(QString::number(row.quantity)),
-            plain(row.unitStandby), plain(row.unitAlarm), plain(FormatResult(share.standby, m_sep)),
-            plain(FormatResult(share.alarm, m_sep))};
+            plain(formatCurrent(row.unitStandby, m_sep)), plain(formatCurrent(row.unitAlarm, m_sep)),
+            plain(FormatResult(share.standby, m_sep)), plain(FormatResult(share.alarm, m_sep))};
         table.rows.push_back(std::move(line));
         detailRows(row, table);
     }
@@ -631,7 +631,7 @@ NoteInput noteInputOf(const Workspace &workspace, const QString &fileName, const
         if (!listed || row.supplyIndex < 0)
             break;
         input.listingReserveTexts.push_back(
-            formatFixed(row.reserveHours, 1, workspace.project.decimalSeparator) + QStringLiteral(" ч"));
+            formatFixed(row.reserveHours, 1, workspace.decimalSeparator) + QStringLiteral(" ч"));
     }
     return input;
 }

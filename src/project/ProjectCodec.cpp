@@ -440,7 +440,6 @@ DecodedProject decodeProject(QByteArrayView data, double versionTag, const Proje
 
     // Start from nothing; what files do not carry comes from the project being replaced.
     Project &project = decoded.project;
-    project.decimalSeparator = current.decimalSeparator;
     ProjectSettings &settings = project.settings;
     settings.serviceLifeIndex = current.settings.serviceLifeIndex;
     settings.temperatureIndex = current.settings.temperatureIndex;

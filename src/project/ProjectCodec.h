@@ -46,8 +46,8 @@ struct DecodedProject {
 // What the user is told when a file of a later program was opened in part.
 QString laterFormatMessage();
 
-// Builds a new project from file bytes. The decimal separator is not stored in files; the new
-// project takes it from `current`, and so the battery conditions when the file has no extension.
+// Builds a new project from file bytes. The battery conditions of a file without the extension
+// are taken from `current`.
 // Anything after the records that is not a whole, undamaged extension makes the file Damaged;
 // a whole extension of a later format is left aside (laterFormat).
 // Nothing is read outside `data`.

@@ -141,6 +141,7 @@ void writeDevices(const ReportInput &input, Writer &w)
 {
     ReportSheet &sheet = w.sheet();
     const Project &project = input.workspace.project;
+    const QChar separator = input.workspace.decimalSeparator;
 
     const int header = w.row();
     sheet.setText(header, ColumnA, QStringLiteral("ВЫБРАННЫЕ ПРИБОРЫ"));
@@ -157,8 +158,8 @@ void writeDevices(const ReportInput &input, Writer &w)
     for (const SelectedDevice &row : project.selection.rows) {
         sheet.setText(w.row(), ColumnA, row.displayName);
         sheet.setInteger(w.row(), ColumnB, row.quantity);
-        sheet.setText(w.row(), ColumnC, row.unitStandby + QStringLiteral(" А"));
-        sheet.setText(w.row(), ColumnD, row.unitAlarm + QStringLiteral(" А"));
+        sheet.setText(w.row(), ColumnC, formatCurrent(row.unitStandby, separator) + QStringLiteral(" А"));
+        sheet.setText(w.row(), ColumnD, formatCurrent(row.unitAlarm, separator) + QStringLiteral(" А"));
         w.band(ColumnD);
         sheet.setCentred(CellRange::line(w.row(), ColumnB, ColumnD));
         DeviceParamKind kind = DeviceParamKind::None;
@@ -169,7 +170,7 @@ void writeDevices(const ReportInput &input, Writer &w)
             kind = device.paramKind;
         }
         w.nextRow();
-        writeDetailLines(row, kind, project.decimalSeparator, w);
+        writeDetailLines(row, kind, separator, w);
     }
     w.nextRow();
 }

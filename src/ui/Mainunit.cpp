@@ -5,9 +5,11 @@
 #include "iomodule/IoModule.h"
 #include "ui/ResultsPanel.h"
 #include "ui/SelectionPanel.h"
+#include "ui/SelectionRowView.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ToolBarPanel.h"
 #include "ui/UiLook.h"
+#include "update/ProductVersion.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -34,6 +36,16 @@ constexpr int ToolIconSize = 36;
 // Height of a window manager's title bar and borders, at 96 dpi.
 constexpr int TitleBarAllowance = 38;
 
+constexpr int StartRows = 5; // selection rows and listing rows at the start size
+constexpr int ListingRowHeight = 18;
+constexpr int ColumnGap = 8;
+
+// Rows beyond the start that `extra` pixels hold, at most `most`.
+int extraRows(int extra, int rowHeight, int most)
+{
+    return std::clamp(extra / rowHeight, 0, most);
+}
+
 } // namespace
 
 QPoint centredWindowPosition(const QSize &screen, const QSize &window)
@@ -56,10 +68,10 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     , m_updateSettings(options.updateSettings)
     , m_programFolder(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
     , m_logicalDpi(options.logicalDpi)
+    , m_session(messages, ownProductVersion(), options.decimalSeparator)
     , m_settings(options.settingsPath)
 {
     initUiResources();
-    m_ws.project.decimalSeparator = options.decimalSeparator;
     m_screenArea = options.screenArea;
     FormCreate();
     connectUpdateCheck();
@@ -133,8 +145,6 @@ void TForm1::FormCreate()
     createPanels();
     sizeWindow();
 
-    m_ws.project.settings.batteryFactorK = 1.0f;
-    StrK_AKBChange();
     showSettings();
     showButtons();
     showResults();
@@ -200,7 +210,7 @@ void TForm1::createPanels()
     connect(m_settingsPanel, &SettingsPanel::backupTimeChosen, this, &TForm1::ChasChange);
     connect(m_settingsPanel, &SettingsPanel::logoClicked, this, &TForm1::Image1Click);
 
-    m_selectionPanel = new SelectionPanel(m_ws.project, m_body);
+    m_selectionPanel = new SelectionPanel(m_session.project(), m_session.decimalSeparator(), m_body);
     m_selectionPanel->move(0, m_settingsPanel->height());
     connect(m_selectionPanel, &SelectionPanel::addClicked, this, &TForm1::SwAddClick);
     connect(m_selectionPanel, &SelectionPanel::copyClicked, this, &TForm1::SwCopyClick);
@@ -249,6 +259,65 @@ void TForm1::sizeWindow()
     const int frame = scaled(TitleBarAllowance);
     resize(width, startWindowHeight(height, area.height(), frame, minimumHeight()));
     move(area.topLeft() + centredWindowPosition(area.size(), QSize(width, this->height() + frame)));
+}
+
+// The body in a window of any size: the selection and the supply listing take the height the
+// window has beyond its start size; a window wide enough for two bodies shows the results
+// beside the catalogue and the selection, so that a full-HD screen shows all 30 selected rows
+// and all 25 listing rows at once.
+void TForm1::layoutBody()
+{
+    if (!Panel1 || !m_body)
+        return;
+    ToolBar1->resize(width(), ToolBarHeight);
+    Panel1->setGeometry(0, ToolBarHeight, width(), std::max(0, height() - ToolBarHeight));
+    Panel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    const int column = static_cast<int>(BodyWidth * uiScale() + 1);
+    const int gap = scaled(ColumnGap);
+    const int viewWidth = Panel1->width() - Panel1->verticalScrollBar()->sizeHint().width();
+    // At the start size one pixel of the body stays below the view.
+    const int available = Panel1->height() + 1;
+    const bool twoColumns = viewWidth >= 2 * column + gap;
+
+    const int selectionRow = SelectionRowView::rowHeight();
+    const int listingRow = scaled(ListingRowHeight);
+    const int maxSelection = MaxSelectedRows - StartRows;
+    const int maxListing = SupplyListRowCount - StartRows;
+    m_selectionPanel->setVisibleRows(StartRows);
+    m_resultsPanel->setVisibleListingRows(StartRows);
+    const int settingsHeight = m_settingsPanel->height();
+    const int selectionStart = m_selectionPanel->height();
+    const int resultsStart = m_resultsPanel->height();
+
+    int selectionRows = 0;
+    int listingRows = 0;
+    if (twoColumns) {
+        selectionRows = extraRows(available - settingsHeight - selectionStart, selectionRow, maxSelection);
+        listingRows = extraRows(available - resultsStart, listingRow, maxListing);
+    } else {
+        // One column: the two share the height; what one cannot use goes to the other.
+        const int extra = std::max(0, available - settingsHeight - selectionStart - resultsStart);
+        selectionRows = extraRows(extra / 2, selectionRow, maxSelection);
+        listingRows = extraRows(extra - selectionRows * selectionRow, listingRow, maxListing);
+        selectionRows = extraRows(extra - listingRows * listingRow, selectionRow, maxSelection);
+    }
+    m_selectionPanel->setVisibleRows(StartRows + selectionRows);
+    m_resultsPanel->setVisibleListingRows(StartRows + listingRows);
+
+    m_settingsPanel->move(0, 0);
+    m_selectionPanel->move(0, settingsHeight);
+    int bodyWidth = column;
+    int contentHeight = 0;
+    if (twoColumns) {
+        m_resultsPanel->move(column + gap, 0);
+        bodyWidth = 2 * column + gap;
+        contentHeight = std::max(settingsHeight + m_selectionPanel->height(), m_resultsPanel->height());
+    } else {
+        m_resultsPanel->move(0, settingsHeight + m_selectionPanel->height());
+        contentHeight = m_resultsPanel->y() + m_resultsPanel->height();
+    }
+    m_body->resize(bodyWidth, std::max(contentHeight, available));
 }
 
 void TForm1::FormResize()

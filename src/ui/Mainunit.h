@@ -2,7 +2,7 @@
 
 #include "calc/Calc.h"
 #include "model/NumberFormat.h"
-#include "project/ProjectBaseline.h"
+#include "session/ProjectSession.h"
 #include "ui/DesktopLinks.h"
 #include "ui/FileDialogs.h"
 #include "ui/NotePrinting.h"
@@ -65,8 +65,9 @@ inline constexpr int ToolBarHeight = 42;
 
 // The main window: a tool bar over a scrolling body of three panels, the settings, the
 // catalogue with the selection, and the results with the supply listing. The panels own their
-// controls and tell what the user did; the window's handlers change the Workspace through the
-// core's operations and hand the panels what to show.
+// controls and tell what the user did; the window's handlers hand that to the project session
+// and show what it changed (showChanges). The window itself keeps only what is the window's:
+// the row that holds the focus, the recent files, its place on the screen.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -74,7 +75,8 @@ public:
     explicit TForm1(Messages &messages, const FormOptions &options = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    const Workspace &workspace() const { return m_ws; }
+    const ProjectSession &session() const { return m_session; }
+    const Workspace &workspace() const { return m_session.workspace(); }
     int startHeight() const { return m_startHeight; }
 
     // The widgets of row i of the selection (0 … rowCount - 1) and of listing row i (0 … 24).
@@ -98,8 +100,8 @@ public:
     // button does when the project has none; false when nothing was saved.
     bool saveProject();
     // The open project's file, empty for a new one; whether it has changes its file has not.
-    const QString &documentPath() const { return m_documentPath; }
-    bool hasUnsavedChanges() const;
+    const QString &documentPath() const { return m_session.filePath(); }
+    bool hasUnsavedChanges() const { return m_session.hasUnsavedChanges(); }
 
 protected:
     bool event(QEvent *event) override;
@@ -127,9 +129,8 @@ private:
 
     // Settings.
     void Chk12_24Enter(int voltage);
-    void AdvLoadChange(bool standby, int milliamperes);
+    void AdvLoadChange(bool standby, const QString &text);
     void ChasChange(int standbyTimeIndex, int alarmTimeIndex);
-    void StrK_AKBChange();
 
     // Selection.
     void SwCopyClick();
@@ -138,22 +139,13 @@ private:
     void ExitSelPribor(int row);
     void SpinEditChange(int row, const QString &text);
     void DopParClick(int row);
-
-    // Results: the budget in full or refresh mode, and emptied results.
-    void recalculate(bool fullMode);
-    void clearResults();
-    void Image1Click();
-
-    // The project's title typed in the window, shown again after the project changed.
     void ProjectTitleChange(const QString &text);
-    void showProjectTitle();
-    void projectTitleChanged();
+    void Image1Click();
 
     // The calculation note: printed through the preview, or saved as a PDF file.
     void createNoteActions();
     void printNote();
     void saveNotePdf();
-    void calculateForNote();
 
     void connectUpdateCheck();
     void createToolBar();
@@ -164,23 +156,21 @@ private:
     // results beside the catalogue.
     void layoutBody();
 
-    // The document: caption, modified mark, recent projects, the window's remembered place.
+    // The document: recent projects, dropped files, the window's remembered place.
     void createDocument();
-    void showDocumentState();
-    void documentSaved(const QString &path);
-    void documentOpened(const QString &path);
     // Before the project is replaced or the window closes: true when it may go on.
     bool askToSaveChanges();
+    void documentStored();
     void showRecentProjects();
     QString documentFolder() const;
+    QString exportFileName(const QString &dialogName, const QString &filter, const QString &suffix);
 
-    // Showing the workspace.
+    // Shows what an operation of the session changed, and the document's state.
+    void showChanges(const SessionChanges &changes);
     void showSelection();
-    void showRow(int row);
     void showSettings();
     void showButtons();
     void showResults();
-    void warnIfRefused(const QString &text);
 
     Messages &m_messages;
     QtFileDialogs m_desktopFileDialogs;
@@ -195,11 +185,9 @@ private:
     std::unique_ptr<UpdateCheck> m_updateCheck; // made at the first check
     QString m_programFolder;
     double m_logicalDpi = 0.0;
-    Workspace m_ws;
-    QString m_documentPath; // the open project's file; empty until one is opened or saved
-    bool m_conditionsChanged = false;
+    ProjectSession m_session;
+    int m_focusedRow = -1; // the selection row whose controls hold the focus
     WindowSettings m_settings;
-    ProjectBaseline m_savedProject;
     QMenu *m_recentMenu = nullptr;
     int m_startHeight = 0;
     QRect m_screenArea;

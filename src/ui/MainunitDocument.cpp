@@ -1,20 +1,27 @@
-// The project as a document: the caption with the file's name and the modified mark, the
-// questions before unsaved changes are lost, Ctrl+S, the recent projects on the open button,
-// projects dropped on the window, and the window's size and place kept between runs.
+// The project as a document in the window: open and save (Ctrl+S straight to the open file),
+// the question before unsaved changes are lost, the recent projects on the open button,
+// projects dropped on the window, the report and the calculation note, and the window's size
+// and place kept between runs. What the document is and holds is the project session's.
 
 #include "ui/Mainunit.h"
 
 #include "common/Messages.h"
-#include "ui/DocumentCaption.h"
+#include "note/NotePages.h"
+#include "project/ProjectFile.h"
+#include "ui/ResultsPanel.h"
+#include "ui/SelectionPanel.h"
+#include "ui/SettingsPanel.h"
 #include "ui/UiLook.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -24,6 +31,9 @@
 
 namespace toko {
 namespace {
+
+const QString ProjectFilter = QStringLiteral("Файл конфигурации (*.cnfg)");
+const QString ProjectSuffix = QStringLiteral("cnfg");
 
 // The one local .cnfg file a drag carries, or an empty text.
 QString droppedProjectFile(const QMimeData *mime)
@@ -46,7 +56,6 @@ void TForm1::createDocument()
     if (QApplication::windowIcon().isNull())
         setWindowIcon(programIcon());
     setAcceptDrops(true);
-    m_savedProject.reset(m_ws.project);
 
     auto *open = findChild<QToolButton *>(QStringLiteral("ToolButton1"));
     m_recentMenu = new QMenu(this);
@@ -67,38 +76,20 @@ void TForm1::createDocument()
     const QByteArray geometry = m_settings.windowGeometry();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    showDocumentState();
+    showButtons();
 }
 
-bool TForm1::hasUnsavedChanges() const
+// After an open or a save: the file joins the recent projects.
+void TForm1::documentStored()
 {
-    // An empty list cannot be saved, so it holds nothing to lose.
-    return m_ws.project.canSave() && m_savedProject.isModified(m_ws.project);
-}
-
-void TForm1::showDocumentState()
-{
-    setWindowTitle(documentCaption(QFileInfo(m_documentPath).fileName(), m_ws.project.title));
-    setWindowModified(hasUnsavedChanges());
-}
-
-void TForm1::documentOpened(const QString &path)
-{
-    m_documentPath = QFileInfo(path).absoluteFilePath();
-    m_savedProject.reset(m_ws.project);
-    m_settings.addRecentProject(m_documentPath);
-    showDocumentState();
-}
-
-void TForm1::documentSaved(const QString &path)
-{
-    documentOpened(path);
+    m_settings.addRecentProject(m_session.filePath());
+    showButtons();
 }
 
 QString TForm1::documentFolder() const
 {
-    if (!m_documentPath.isEmpty())
-        return QFileInfo(m_documentPath).absolutePath();
+    if (!m_session.filePath().isEmpty())
+        return QFileInfo(m_session.filePath()).absolutePath();
     const QString last = m_settings.lastFolder();
     return last.isEmpty() ? initialDialogFolder(m_programFolder) : last;
 }
@@ -156,6 +147,164 @@ void TForm1::dropEvent(QDropEvent *event)
     // The drop ends first, so that the program that dragged is not held by our questions.
     QMetaObject::invokeMethod(
         this, [this, path] { openConfiguration(path); }, Qt::QueuedConnection);
+}
+
+void TForm1::ToolButton1Click()
+{
+    const QString path = m_fileDialogs.openFileName(
+        this, {QStringLiteral("OpenDialog1"), ProjectFilter, ProjectSuffix, documentFolder()});
+    if (path.isEmpty())
+        return;
+    openConfiguration(path);
+}
+
+void TForm1::openConfiguration(const QString &path)
+{
+    if (!askToSaveChanges())
+        return;
+    // The file is read whole and checked before the project changes: a refused file leaves
+    // the project and the window exactly as they were.
+    const OpenOutcome opened = m_session.open(path);
+    if (opened.status != ProjectFileStatus::Ok) {
+        m_messages.show(projectFileNotice(opened.status));
+        return;
+    }
+    documentStored();
+    m_selectionPanel->focusRows();
+    showChanges(opened.changes);
+    m_selectionPanel->scrollRowsToTop();
+    m_messages.show(projectFileNotice(opened.status, opened.laterFormat));
+}
+
+void TForm1::button_save_configClick()
+{
+    SaveConfiguration();
+}
+
+// The dialog starts in the open project's folder with its name filled in.
+bool TForm1::SaveConfiguration()
+{
+    const QString path = m_fileDialogs.saveFileName(this,
+        {QStringLiteral("SaveDialog1"), ProjectFilter, ProjectSuffix, documentFolder(),
+            QFileInfo(m_session.filePath()).fileName()});
+    if (path.isEmpty())
+        return false;
+    const ProjectFileStatus status = m_session.save(path);
+    if (status != ProjectFileStatus::Ok) {
+        m_messages.show(projectFileNotice(status));
+        return false;
+    }
+    documentStored();
+    return true;
+}
+
+bool TForm1::saveProject()
+{
+    if (!m_session.canSave())
+        return false;
+    if (m_session.filePath().isEmpty())
+        return SaveConfiguration();
+    const ProjectFileStatus status = m_session.save(m_session.filePath());
+    if (status != ProjectFileStatus::Ok) {
+        m_messages.show(projectFileNotice(status));
+        return false;
+    }
+    documentStored();
+    return true;
+}
+
+// The question comes only when the project has changes its file has not. "Да" closes only once
+// the project is saved: a cancelled or failed save keeps the window and the project, so that
+// the user's work is not lost on the way out.
+void TForm1::FormClose(QCloseEvent *event)
+{
+    if (!askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    m_settings.setWindowGeometry(saveGeometry());
+    event->accept();
+}
+
+// The report and the note are offered in the program's folder, or the user's own where that
+// cannot be written; empty when the user cancels.
+QString TForm1::exportFileName(const QString &dialogName, const QString &filter, const QString &suffix)
+{
+    return m_fileDialogs.saveFileName(this, {dialogName, filter, suffix, initialDialogFolder(m_programFolder)});
+}
+
+// Writes what the window shows as an .xlsx file under a name the user picks; always offered.
+void TForm1::ToolButton3Click()
+{
+    const QString path
+        = exportFileName(QStringLiteral("SaveDialog2"), QStringLiteral("Файл Excel (*.xlsx)"), QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReportResult result
+        = m_session.exportReport(path, m_settingsPanel->shownTexts(), QDateTime::currentDateTime());
+    QGuiApplication::restoreOverrideCursor();
+    if (!result.saved)
+        m_messages.show(reportFailureMessage(result));
+}
+
+void TForm1::createNoteActions()
+{
+    auto *print = new QAction(QStringLiteral("Печать расчёта..."), this);
+    print->setObjectName(QStringLiteral("ActionPrint"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &TForm1::printNote);
+    addAction(print);
+
+    auto *pdf = new QAction(QStringLiteral("Сохранить расчёт в PDF..."), this);
+    pdf->setObjectName(QStringLiteral("ActionPdf"));
+    pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(pdf, &QAction::triggered, this, &TForm1::saveNotePdf);
+    addAction(pdf);
+
+    // The report button keeps its click (the spreadsheet) and its size; held down or clicked
+    // with the right button it offers the note as well.
+    auto *report = findChild<QToolButton *>(QStringLiteral("ToolButton3"));
+    if (!report)
+        return;
+    auto *menu = new QMenu(report);
+    menu->setObjectName(QStringLiteral("ReportMenu"));
+    menu->setAccessibleName(QStringLiteral("Отчёт и расчёт"));
+    QAction *spreadsheet = menu->addAction(QStringLiteral("Экспорт в Excel..."));
+    spreadsheet->setObjectName(QStringLiteral("ReportMenuExcel"));
+    connect(spreadsheet, &QAction::triggered, this, &TForm1::ToolButton3Click);
+    menu->addAction(print);
+    menu->addAction(pdf);
+    report->setMenu(menu);
+    report->setPopupMode(QToolButton::DelayedPopup);
+    report->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(report, &QWidget::customContextMenuRequested, menu,
+        [report, menu](const QPoint &at) { menu->popup(report->mapToGlobal(at)); });
+}
+
+void TForm1::printNote()
+{
+    showChanges(m_session.calculateUnlessShown());
+    const CalculationNote note = m_session.note(QDateTime::currentDateTime());
+    const NotePrintJob job{
+        note.title, notePageLayout(), [&note](QPagedPaintDevice &device) { return renderNote(note, device); }};
+    if (!m_printDialogs.printWithPreview(this, job))
+        m_messages.show(notice(QStringLiteral("Не удалось напечатать расчёт!"), MessageIcon::Error));
+}
+
+void TForm1::saveNotePdf()
+{
+    const QString path = exportFileName(
+        QStringLiteral("SaveDialogPdf"), QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    showChanges(m_session.calculateUnlessShown());
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const NoteWriteResult result = writeNotePdf(m_session.note(QDateTime::currentDateTime()), path);
+    QGuiApplication::restoreOverrideCursor();
+    if (!result.saved)
+        m_messages.show(
+            notice(result.failureText + QLatin1Char('\n') + QDir::toNativeSeparators(path), MessageIcon::Error));
 }
 
 } // namespace toko

@@ -155,8 +155,8 @@ void ResultsPanel::showResults(const BudgetDisplay &display)
 {
     ResultRows->showTexts(display.results);
     ResultRows->showReserveLine(display.reserveLine);
-    showListingCaption(display);
-    showListing(display);
+    showListingTitle(display);
+    showListingRows(display);
 }
 
 void ResultsPanel::scrollListingToTop()
@@ -169,13 +169,13 @@ void ResultsPanel::setCalculateEnabled(bool enabled)
     BtnCalc->setEnabled(enabled);
 }
 
-void ResultsPanel::showListingCaption(const BudgetDisplay &display)
+void ResultsPanel::showListingTitle(const BudgetDisplay &display)
 {
     setIfChanged(*CapRIP, display.caption);
     setTextColour(*CapRIP, QPalette::Text, display.captionIsRecommendation ? AlertTextColour : QColor(Qt::black));
 }
 
-void ResultsPanel::showListing(const BudgetDisplay &display)
+void ResultsPanel::showListingRows(const BudgetDisplay &display)
 {
     m_listing = display.listing;
     const bool empty = std::all_of(m_listing.begin(), m_listing.end(), [](const SupplyListRow &row) {

@@ -52,8 +52,8 @@ private:
     void createHeaders();
     void createListing();
     void createListingRows();
-    void showListingCaption(const BudgetDisplay &display);
-    void showListing(const BudgetDisplay &display);
+    void showListingTitle(const BudgetDisplay &display);
+    void showListingRows(const BudgetDisplay &display);
     void stepChoice(int tag, int step);
     void fitListingHost();
 

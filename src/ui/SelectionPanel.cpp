@@ -41,9 +41,10 @@ QRect belowOf(const QWidget &above, int left, int width, int height)
 
 } // namespace
 
-SelectionPanel::SelectionPanel(const Project &project, QWidget *parent)
+SelectionPanel::SelectionPanel(const Project &project, QChar decimalSeparator, QWidget *parent)
     : QWidget(parent)
     , m_project(project)
+    , m_decimalSeparator(decimalSeparator)
     , m_shownVoltage(project.settings.supplyVoltage)
 {
     setObjectName(QStringLiteral("SelectionPanel"));
@@ -214,7 +215,7 @@ void SelectionPanel::showRows(const std::vector<SelectedDevice> &rows)
     if (adding)
         orderTabs();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        m_rowViews[i]->showRow(rows[i]);
+        m_rowViews[i]->showRow(rows[i], m_decimalSeparator);
     setScrollRange();
 }
 
@@ -222,7 +223,7 @@ void SelectionPanel::showRow(int position, const SelectedDevice &row)
 {
     SelectionRowView *view = rowView(position);
     const QSignalBlocker quiet(view);
-    view->showRow(row);
+    view->showRow(row, m_decimalSeparator);
 }
 
 void SelectionPanel::setRowHighlighted(int position, bool highlighted)

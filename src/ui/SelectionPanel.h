@@ -23,8 +23,9 @@ class SelectionPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // The project is read for the catalogue's drawing only (the voltage greys devices).
-    SelectionPanel(const Project &project, QWidget *parent);
+    // The project is read for the catalogue's drawing only (the voltage greys devices); the
+    // rows' currents are shown with the decimal separator.
+    SelectionPanel(const Project &project, QChar decimalSeparator, QWidget *parent);
     ~SelectionPanel() override;
 
     // The catalogue index of the selected catalogue item; -1 when none is selected.
@@ -77,6 +78,7 @@ private:
     void orderTabs();
 
     const Project &m_project;
+    QChar m_decimalSeparator;
     int m_shownVoltage = 0;
     int m_visibleRows = 0;
 

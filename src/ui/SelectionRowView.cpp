@@ -3,6 +3,7 @@
 #include "catalogue/DeviceCatalogue.h"
 #include "dialogs/DialogParts.h"
 #include "dialogs/UiScale.h"
+#include "model/NumberFormat.h"
 #include "model/Selection.h"
 #include "ui/UiLook.h"
 
@@ -160,11 +161,11 @@ int SelectionRowView::rowHeight()
     return scaled(RowHeight);
 }
 
-void SelectionRowView::showRow(const SelectedDevice &row)
+void SelectionRowView::showRow(const SelectedDevice &row, QChar decimalSeparator)
 {
     setIfChanged(*m_name, row.displayName);
-    setIfChanged(*m_standby, row.unitStandby);
-    setIfChanged(*m_alarm, row.unitAlarm);
+    setIfChanged(*m_standby, formatCurrent(row.unitStandby, decimalSeparator));
+    setIfChanged(*m_alarm, formatCurrent(row.unitAlarm, decimalSeparator));
     if (m_quantity->value() != row.quantity || m_quantity->text().isEmpty()) {
         const QSignalBlocker quiet(m_quantity);
         const QSignalBlocker quietText(m_quantity->lineEdit());
@@ -176,7 +177,6 @@ void SelectionRowView::showRow(const SelectedDevice &row)
     if (!parameters && m_parameter->hasFocus())
         m_name->setFocus(Qt::OtherFocusReason);
     m_parameter->setVisible(parameters);
-    setHighlighted(row.focused);
 }
 
 void SelectionRowView::setHighlighted(bool highlighted)

@@ -42,7 +42,9 @@ public:
     static int rowHeight();
 
     // Shows the row's texts, quantity and highlight; signals stay quiet.
-    void showRow(const SelectedDevice &row);
+    // The row's name, currents (with the given decimal separator) and quantity; the highlight
+    // is set apart (setHighlighted).
+    void showRow(const SelectedDevice &row, QChar decimalSeparator);
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return m_highlighted; }
 

@@ -229,12 +229,8 @@ void SettingsPanel::showSettings(const ProjectSettings &settings)
 {
     m_voltage = settings.supplyVoltage;
     (m_voltage == 12 ? Chk12V : Chk24V)->setChecked(true);
-    for (auto [edit, value] : {std::pair{AdvLoadS, settings.extraLoadStandby}, {AdvLoadA, settings.extraLoadAlarm}}) {
-        if (extraLoadFromText(edit->text()) != value || edit->text().isEmpty()) {
-            const QSignalBlocker quiet(edit);
-            edit->setText(QString::number(value));
-        }
-    }
+    showExtraLoad(true, settings.extraLoadStandby);
+    showExtraLoad(false, settings.extraLoadAlarm);
     for (auto [list, index] : {std::pair{ChasS, settings.standbyTimeIndex}, {ChasA, settings.alarmTimeIndex}}) {
         const QSignalBlocker quiet(list);
         list->setCurrentIndex(index);
@@ -274,21 +270,21 @@ void SettingsPanel::voltageKeyed(int voltage)
     (m_voltage == 12 ? Chk12V : Chk24V)->setFocus(Qt::OtherFocusReason);
 }
 
-// An empty edit shows "0", anything above 3000 or not made of digits shows the value that counts.
 void SettingsPanel::extraLoadChanged(QLineEdit *edit)
 {
+    emit extraLoadEdited(edit == AdvLoadS, edit->text());
+}
+
+void SettingsPanel::showExtraLoad(bool standby, int milliamperes)
+{
+    QLineEdit *edit = standby ? AdvLoadS : AdvLoadA;
     const QString text = edit->text();
-    const int value = extraLoadFromText(text);
-    QString shown = text;
-    if (text.isEmpty())
-        shown = QStringLiteral("0");
-    else if (!isDigitsOnly(text) || text.toInt() > MaxExtraLoad)
-        shown = QString::number(value);
-    if (shown != text) {
+    bool number = false;
+    const bool saysIt = isDigitsOnly(text) && text.toInt(&number) == milliamperes && number;
+    if (!saysIt) {
         const QSignalBlocker quiet(edit);
-        edit->setText(shown);
+        edit->setText(QString::number(milliamperes));
     }
-    emit extraLoadEdited(edit == AdvLoadS, value);
 }
 
 bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)

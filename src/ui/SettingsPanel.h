@@ -27,6 +27,8 @@ public:
     static constexpr int DesignHeight = 60;
 
     void showSettings(const ProjectSettings &settings);
+    // A load edit shows the value in force unless its text already says it (a typed "0012").
+    void showExtraLoad(bool standby, int milliamperes);
     // The settings' texts as the controls show them now, for the report (a typed "0012"
     // stays "0012").
     ReportSettingsTexts shownTexts() const;
@@ -38,8 +40,8 @@ signals:
     // A voltage button was clicked (it took the focus from the mouse), or chosen from the
     // keyboard (Space on it, an arrow key to the other one).
     void voltageEntered(int voltage);
-    // A load edit's text changed; the edit already shows the whole-mA value that counts.
-    void extraLoadEdited(bool standby, int milliamperes);
+    // A load edit's text changed.
+    void extraLoadEdited(bool standby, const QString &text);
     void backupTimeChosen(int standbyTimeIndex, int alarmTimeIndex);
     void logoClicked();
 

@@ -1,6 +1,5 @@
 #include "update/ProductVersion.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #ifdef Q_OS_WIN
@@ -193,7 +192,8 @@ VersionNumber ReadProductVersion(const QString &path)
 
 VersionNumber ownProductVersion()
 {
-    return ReadProductVersion(QCoreApplication::applicationFilePath());
+    // Compiled in: a running program keeps its own version whatever is installed over its file.
+    return {TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, TOKO_VERSION_PATCH, TOKO_VERSION_TWEAK};
 }
 
 } // namespace toko

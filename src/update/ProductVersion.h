@@ -11,7 +11,7 @@ namespace toko {
 // resource. Any file without it, unreadable or malformed, gives 0.0.0.0.
 VersionNumber ReadProductVersion(const QString &path);
 
-// The version of the running program, read from its own executable.
+// The version of the running program, as it was built (the same its executable stores).
 VersionNumber ownProductVersion();
 
 } // namespace toko

@@ -1,5 +1,6 @@
 #include "calc/Calc.h"
 #include "catalogue/SupplyCatalogue.h"
+#include "model/NumberFormat.h"
 
 #include "common/QtPrinters.h"
 
@@ -75,8 +76,8 @@ void expectOwnFigures(const Workspace &ws)
 TEST(Budget, WorkedExampleAtTwelveVolts)
 {
     Workspace ws = workspaceWith(12, 0.2, 0.6);
-    ASSERT_EQ(ws.project.selection.rows[0].unitStandby, QStringLiteral("0,050"));
-    ASSERT_EQ(ws.project.selection.rows[0].unitAlarm, QStringLiteral("0,150"));
+    ASSERT_EQ(formatCurrent(ws.project.selection.rows[0].unitStandby, u','), QStringLiteral("0,050"));
+    ASSERT_EQ(formatCurrent(ws.project.selection.rows[0].unitAlarm, u','), QStringLiteral("0,150"));
     CalculateBudget(ws, true);
 
     EXPECT_NEAR(ws.result.standbyCurrent, 0.2, 1e-15);
@@ -98,7 +99,6 @@ TEST(Budget, WorkedExampleAtTwelveVolts)
     EXPECT_EQ(ws.display.caption, normalListingCaption());
     EXPECT_FALSE(ws.display.captionIsRecommendation);
     EXPECT_EQ(ws.display.scannedRowCount, 25);
-    EXPECT_FALSE(ws.project.calculationDue);
 
     const SupplyListRow &first = ws.display.listing[0];
     EXPECT_EQ(first.supplyLink, powerSupplies12V()[9].name);
@@ -236,7 +236,6 @@ TEST(Budget, RefreshShowsTwoRowsAndOnlyTheCaption)
     Workspace ws = workspaceWith(12, 0.2, 0.6);
     CalculateBudget(ws, true);
     ChooseSupply(ws, 2);
-    ws.project.calculationDue = true;
     CalculateBudget(ws, false);
     const auto &r = ws.display.results;
     EXPECT_EQ(r[TotalCurrentRow].standby, QStringLiteral("0,200 А"));
@@ -250,7 +249,6 @@ TEST(Budget, RefreshShowsTwoRowsAndOnlyTheCaption)
     }
     EXPECT_EQ(ws.display.listing[0].supplyIndex, 9); // assessed, not shown
     EXPECT_EQ(ws.display.caption, normalListingCaption());
-    EXPECT_TRUE(ws.project.calculationDue);
 
     Workspace none = workspaceWith(12, 3.0, 5.0);
     none.project.settings.standbyTimeIndex = 17;

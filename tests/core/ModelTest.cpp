@@ -1,3 +1,4 @@
+#include "model/NumberFormat.h"
 #include "model/Project.h"
 
 #include "common/QtPrinters.h"
@@ -57,11 +58,11 @@ TEST_P(PanelCurrents, ShownAtBothVoltages)
     p.selection.rows[row].loopCurrent = c.loopCurrent;
     p.selection.rows[row].relayIndex = c.relays;
     refreshRow(p, row);
-    EXPECT_EQ(p.selection.rows[row].unitStandby, QString::fromUtf16(c.standby12));
-    EXPECT_EQ(p.selection.rows[row].unitAlarm, QString::fromUtf16(c.alarm12));
+    EXPECT_EQ(formatCurrent(p.selection.rows[row].unitStandby, u','), QString::fromUtf16(c.standby12));
+    EXPECT_EQ(formatCurrent(p.selection.rows[row].unitAlarm, u','), QString::fromUtf16(c.alarm12));
     applyVoltage(p, 24);
-    EXPECT_EQ(p.selection.rows[row].unitStandby, QString::fromUtf16(c.standby24));
-    EXPECT_EQ(p.selection.rows[row].unitAlarm, QString::fromUtf16(c.alarm24));
+    EXPECT_EQ(formatCurrent(p.selection.rows[row].unitStandby, u','), QString::fromUtf16(c.standby24));
+    EXPECT_EQ(formatCurrent(p.selection.rows[row].unitAlarm, u','), QString::fromUtf16(c.alarm24));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PanelCurrents,
@@ -97,17 +98,17 @@ TEST(UnitCurrents, UserDeviceUsesItsOwnMilliamperes)
     SelectedDevice &r = p.selection.rows[row];
     EXPECT_EQ(r.userStandby12V, 10.0);
     EXPECT_EQ(r.userAlarm24V, 10.0);
-    EXPECT_EQ(r.unitStandby, QStringLiteral("0,010"));
+    EXPECT_EQ(formatCurrent(r.unitStandby, u','), QStringLiteral("0,010"));
     r.userStandby12V = 35;
     r.userAlarm12V = 9999;
     r.userStandby24V = 1;
     refreshRow(p, row);
-    EXPECT_EQ(p.selection.rows[row].unitStandby, QStringLiteral("0,035"));
-    EXPECT_EQ(p.selection.rows[row].unitAlarm, QStringLiteral("9,999"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[row].unitStandby, u','), QStringLiteral("0,035"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[row].unitAlarm, u','), QStringLiteral("9,999"));
     applyVoltage(p, 24);
     applyVoltage(p, 12);
     EXPECT_EQ(p.selection.rows[row].userStandby24V, 1.0);
-    EXPECT_EQ(p.selection.rows[row].unitStandby, QStringLiteral("0,035"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[row].unitStandby, u','), QStringLiteral("0,035"));
 }
 
 TEST(AddDevice, FixedDeviceMergesUpToTwenty)
@@ -182,7 +183,7 @@ TEST(AddDevice, FullListRefusesNewRowsButStillMerges)
     EXPECT_EQ(p.selection.rows[0].quantity, 2);
 }
 
-TEST(CopyRow, RepeatsEveryFieldButFocus)
+TEST(CopyRow, RepeatsEveryField)
 {
     Project p = emptyProject();
     const int row = addRow(p, LineController);
@@ -191,14 +192,10 @@ TEST(CopyRow, RepeatsEveryFieldButFocus)
     source.lineDeviceType[0] = 5;
     source.lineDeviceQty[0] = 7;
     source.quantity = 3;
-    source.focused = true;
     refreshRow(p, row);
     const CopyOutcome copy = copyRow(p, row);
     ASSERT_TRUE(copy.copied);
-    SelectedDevice expected = p.selection.rows[0];
-    expected.focused = false;
-    EXPECT_EQ(p.selection.rows[1], expected);
-    EXPECT_TRUE(p.calculationDue);
+    EXPECT_EQ(p.selection.rows[1], p.selection.rows[0]);
 }
 
 TEST(RemoveRow, LaterRowsKeepTheirParameters)
@@ -215,15 +212,13 @@ TEST(RemoveRow, LaterRowsKeepTheirParameters)
     removeRow(p, 0);
     ASSERT_EQ(p.rowCount(), 2);
     EXPECT_EQ(p.selection.rows[0].catalogueIndex, FourLoop);
-    EXPECT_EQ(p.selection.rows[0].unitStandby, QStringLiteral("0,195"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[0].unitStandby, u','), QStringLiteral("0,195"));
     applyVoltage(p, 24);
-    EXPECT_EQ(p.selection.rows[0].unitStandby, QStringLiteral("0,107"));
-    EXPECT_EQ(p.selection.rows[1].unitStandby, QStringLiteral("0,077"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[0].unitStandby, u','), QStringLiteral("0,107"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[1].unitStandby, u','), QStringLiteral("0,077"));
     EXPECT_EQ(p.selection.rows[1].displayName, QStringLiteral("Сирена"));
-    EXPECT_TRUE(p.calculationDue);
     removeRow(p, 1);
     removeRow(p, 0);
-    EXPECT_FALSE(p.calculationDue);
     EXPECT_FALSE(p.canSave());
 }
 
@@ -245,31 +240,26 @@ TEST(ChangeVoltage, AsksOnceAndDropsOnlyUnfeedableRows)
     ASSERT_EQ(p.rowCount(), 2);
     EXPECT_EQ(p.selection.rows[0].catalogueIndex, FixedDevice);
     EXPECT_EQ(p.selection.rows[1].catalogueIndex, TwentyLoop);
-    EXPECT_EQ(p.selection.rows[0].unitStandby, QStringLiteral("0,025"));
-    EXPECT_EQ(p.selection.rows[0].unitAlarm, QStringLiteral("0,035"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[0].unitStandby, u','), QStringLiteral("0,025"));
+    EXPECT_EQ(formatCurrent(p.selection.rows[0].unitAlarm, u','), QStringLiteral("0,035"));
     EXPECT_EQ(p.settings.supplyVoltage, 24);
     EXPECT_EQ(firstUnfeedableRow(p, 12), -1); // dual-voltage rows: nothing to ask
 }
 
-TEST(Settings, ClampsAndOffersTheCalculationOnlyWithRows)
+TEST(Settings, HoldEveryValueWithinItsRange)
 {
     Project p = emptyProject();
     setExtraLoadStandby(p, 5000);
     EXPECT_EQ(p.settings.extraLoadStandby, 3000);
-    EXPECT_FALSE(p.calculationDue);
+    setExtraLoadAlarm(p, -1);
+    EXPECT_EQ(p.settings.extraLoadAlarm, 0);
     addRow(p, FixedDevice);
-    p.calculationDue = false;
     setQuantity(p, 0, 0);
     EXPECT_EQ(p.selection.rows[0].quantity, 1);
     setQuantity(p, 0, 25);
     EXPECT_EQ(p.selection.rows[0].quantity, 20);
-    EXPECT_TRUE(p.calculationDue);
-
-    const struct {
-        const char16_t *text;
-        int value;
-    } loads[]
-        = {{u"", 0}, {u"0", 0}, {u"abc", 0}, {u"12a3", 123}, {u"5000", 3000}, {u"3000", 3000}, {u"99999999999", 3000}};
-    for (const auto &c : loads)
-        EXPECT_EQ(extraLoadFromText(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+    setStandbyTimeIndex(p, 99);
+    EXPECT_EQ(p.settings.standbyTimeIndex, StandbyTimeCount - 1);
+    setAlarmTimeIndex(p, -3);
+    EXPECT_EQ(p.settings.alarmTimeIndex, 0);
 }

@@ -79,6 +79,32 @@ TEST(FixedFormat, EveryShownCurrentReadsBackToTheValueItShows)
     }
 }
 
+// A row keeps the number its current shows; it must be, bit for bit, what reading the shown text
+// back gives, for the values the rules produce and for any double.
+TEST(ShownValue, IsTheNumberTheShownTextReadsBackAs)
+{
+    const auto readBack = [](double value, int decimals) {
+        return parseFixed(formatFixed(value, decimals, QLatin1Char(',')), QLatin1Char(',')).value_or(0.0);
+    };
+    std::vector<double> values{0.0, -0.0, 0.0005, -0.0005, 0.00049999999999999, 0.9995, 9.9995, 9999.4, 9999.5, 9999.6,
+        12345.6, -7.0005, 1e-300, 5e-324, std::nan(""), INFINITY, -INFINITY, 0.1 + 0.2, 2.675, 0.045,
+        0.015 + 12.5 * (10.0 / 3.0) * 0.001, 1.0 / 3.0};
+    std::uint64_t bits = 88172645463325252ULL;
+    for (int i = 0; i < 200000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        // Currents a row can have (up to tens of amperes), and doubles of any size.
+        values.push_back(i % 2 ? static_cast<double>(bits % 100000000) * 1e-6 : std::bit_cast<double>(bits));
+    }
+    for (const double value : values)
+        for (const int decimals : {0, 1, 2, 3, 6}) {
+            const double expected = readBack(value, decimals);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(shownValue(value, decimals)), std::bit_cast<std::uint64_t>(expected))
+                << value << " with " << decimals << " decimals";
+        }
+}
+
 // Short texts are read without the general parser; every text must still give the double nearest
 // its decimal value, as strtod gives it, on both sides of the 15-digit limit.
 TEST(ParseFixed, GivesTheNearestDouble)

@@ -172,13 +172,12 @@ Project projectWith(std::initializer_list<int> catalogueIndices)
     Project project;
     for (int index : catalogueIndices)
         EXPECT_EQ(addDevice(project, index, 1).result, AddResult::Added) << index;
-    project.calculationDue = false;
     return project;
 }
 
 } // namespace
 
-TEST(ApplyAddressableLine, WritesWithinTheLimitsOnlyAndMarksTheRowEdited)
+TEST(ApplyAddressableLine, WritesWithinTheLimitsOnly)
 {
     Project project = projectWith({TwentyLoop, LineController});
     SelectedDevice &row = project.selection.rows[1];
@@ -199,8 +198,6 @@ TEST(ApplyAddressableLine, WritesWithinTheLimitsOnlyAndMarksTheRowEdited)
     EXPECT_EQ(row.lineDeviceQty[1], 2);
     EXPECT_EQ(row.lineDeviceType[2], 0);
     EXPECT_EQ(row.lineDeviceQty[2], 0);
-    EXPECT_TRUE(project.selection.rowChanged);
-    EXPECT_TRUE(project.calculationDue);
     EXPECT_EQ(project.selection.rows[0], before.selection.rows[0]);
 
     // An empty line is a line within its limits.
@@ -215,8 +212,6 @@ TEST(ApplyLoopLoad, WritesCurrentAndRelaysOfThatRowOnly)
     applyLoopLoad(project, 1, {12.34, 2});
     EXPECT_EQ(loopLoadOf(project.selection.rows[1]), (LoopLoad{12.34, 2}));
     EXPECT_EQ(loopLoadOf(project.selection.rows[0]), LoopLoad{});
-    EXPECT_TRUE(project.selection.rowChanged);
-    EXPECT_TRUE(project.calculationDue);
 }
 
 TEST(ApplyUserDevice, WritesNameAndCurrentsAndKeeps140Characters)
@@ -234,8 +229,6 @@ TEST(ApplyUserDevice, WritesNameAndCurrentsAndKeeps140Characters)
     EXPECT_EQ(stored.alarm12V, 120);
     EXPECT_EQ(stored.standby24V, 0);
     EXPECT_EQ(stored.alarm24V, 9999);
-    EXPECT_TRUE(project.selection.rowChanged);
-    EXPECT_TRUE(project.calculationDue);
 }
 
 TEST(LoopCurrentLimit, ByPanelKind)

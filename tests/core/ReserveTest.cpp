@@ -222,8 +222,7 @@ TEST(Reserve, ListedAndChosenSuppliesCarryTheirBatterySet)
 TEST(Reserve, LineFollowsTheSeparatorAndTheConditions)
 {
     Workspace ws = workspaceWith(12, 0.2, 0.6);
-    ws.project.decimalSeparator = QLatin1Char('.');
-    refreshRow(ws.project, 0);
+    ws.decimalSeparator = QLatin1Char('.');
     applyBatteryConditions(ws.project.settings, {5, 0}); // 5 years, -10 °C
     CalculateBudget(ws, true);
     ASSERT_GT(listedSupplyCount(ws.display), 0);

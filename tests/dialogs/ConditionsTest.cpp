@@ -20,14 +20,16 @@ struct ConditionsRun {
     explicit ConditionsRun(const ProjectSettings &start = {})
         : settings(start)
     {
-        dialog = createConditionsDialog(settings, changed, nullptr);
+        // "Принять" does to the settings what the project session does.
+        dialog = createConditionsDialog(operatingConditionsOf(settings), nullptr, [this](const OperatingConditions &c) {
+            if (applyBatteryConditions(settings, c))
+                changed = true;
+        });
         dialog->show();
     }
     QComboBox *life() const { return child<QComboBox>(*dialog, "StrK_AKB"); }
     QComboBox *temperature() const { return child<QComboBox>(*dialog, "T_AKB"); }
     void press(const char *button) { QTest::mouseClick(child<QPushButton>(*dialog, button), Qt::LeftButton); }
-    // What the main window does once the dialog has returned.
-    void afterDialog() { settings.batteryFactorK = batteryFactorK(settings.serviceLifeIndex); }
 };
 
 } // namespace
@@ -52,7 +54,6 @@ TEST(ConditionsDialog, FiveYearsGivesK073AndAsksForARefresh)
     ConditionsRun run;
     run.life()->setCurrentIndex(5);
     run.press("Button1");
-    run.afterDialog();
     EXPECT_EQ(run.dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(run.changed);
     EXPECT_EQ(run.settings.serviceLifeIndex, 5);
@@ -66,7 +67,6 @@ TEST(ConditionsDialog, TemperatureAloneAsksForARefreshAndKeepsK)
     ConditionsRun run;
     run.temperature()->setCurrentIndex(0);
     run.press("Button1");
-    run.afterDialog();
     EXPECT_TRUE(run.changed);
     EXPECT_EQ(run.settings.temperatureIndex, 0);
     EXPECT_EQ(run.settings.temperatureText, QStringLiteral("t = -10°C"));
@@ -108,7 +108,6 @@ TEST(ConditionsDialog, CancelKeepsEverything)
             QTest::keyClick(run.dialog.get(), Qt::Key_Escape);
         else
             run.press(leave);
-        run.afterDialog();
         EXPECT_FALSE(run.dialog->isVisible()) << leave;
         EXPECT_FALSE(run.changed) << leave;
         EXPECT_EQ(run.settings, start) << leave;

@@ -68,7 +68,7 @@ TEST(MaskedFieldAccessibility, FollowsTypingInTheUserDeviceDialog)
 {
     Project project = projectWithRow(UserDevice);
     ScriptedMessages messages;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    auto dialog = dialogFor(project, messages, nullptr);
     ASSERT_NE(dialog, nullptr);
     showActive(*dialog);
     const QList<MaskedDigitsEdit *> fields = dialog->findChildren<MaskedDigitsEdit *>();

@@ -36,7 +36,8 @@ TEST_P(LoopLimit, AppliedWhileTypingAndStoredOnOk)
     const LimitCase &c = GetParam();
     Project project = projectWithRow(c.catalogueIndex);
     ScriptedMessages messages;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    bool accepted = false;
+    auto dialog = dialogFor(project, messages, nullptr, 0, &accepted);
     ASSERT_NE(dialog, nullptr);
     showActive(*dialog);
     auto *field = child<MaskedDigitsEdit>(*dialog, "LoadShS");
@@ -49,8 +50,7 @@ TEST_P(LoopLimit, AppliedWhileTypingAndStoredOnOk)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_DOUBLE_EQ(project.selection.rows[0].loopCurrent, c.stored);
-    EXPECT_TRUE(project.selection.rowChanged);
-    EXPECT_TRUE(project.calculationDue);
+    EXPECT_TRUE(accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, LoopLimit,
@@ -68,12 +68,13 @@ TEST(LoopDialogs, EmptyFieldStoresZero)
         Project project = projectWithRow(index);
         project.selection.rows[0].loopCurrent = 7.5;
         ScriptedMessages messages;
-        auto dialog = createParameterDialog(project, messages, nullptr);
+        bool accepted = false;
+        auto dialog = dialogFor(project, messages, nullptr, 0, &accepted);
         auto *field = child<MaskedDigitsEdit>(*dialog, "LoadShS");
         field->setText(QString());
         child<QPushButton>(*dialog, "BtnOK")->click();
         EXPECT_EQ(project.selection.rows[0].loopCurrent, 0.0) << index;
-        EXPECT_TRUE(project.selection.rowChanged);
+        EXPECT_TRUE(accepted);
     }
 }
 
@@ -85,14 +86,14 @@ TEST(LoopDialogs, ReopenAndOkKeepEveryStoredValue)
     for (int n = 0; n <= 6000; ++n) {
         const double stored = n * 0.01;
         project.selection.rows[0].loopCurrent = stored;
-        auto dialog = createParameterDialog(project, messages, nullptr);
+        auto dialog = dialogFor(project, messages, nullptr);
         auto *field = child<MaskedDigitsEdit>(*dialog, "LoadShS");
         ASSERT_EQ(field->value(), n);
         child<QPushButton>(*dialog, "BtnOK")->click();
         ASSERT_EQ(project.selection.rows[0].loopCurrent, stored) << n;
     }
     project.selection.rows[0].loopCurrent = 12.34;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    auto dialog = dialogFor(project, messages, nullptr);
     EXPECT_EQ(child<MaskedDigitsEdit>(*dialog, "LoadShS")->displayText(), QStringLiteral("12,34"));
 }
 
@@ -103,7 +104,7 @@ TEST(LoopDialogs, FourLoopOpensWithStoredRelaysAndStoresTheChoice)
         project.selection.rows[0].relayIndex = relays;
         project.selection.rows[0].loopCurrent = 10.0;
         ScriptedMessages messages;
-        auto dialog = createParameterDialog(project, messages, nullptr);
+        auto dialog = dialogFor(project, messages, nullptr);
         ASSERT_NE(qobject_cast<TFormFourloop *>(dialog.get()), nullptr);
         auto *numK = child<QComboBox>(*dialog, "Num_K");
         EXPECT_EQ(numK->currentIndex(), relays);
@@ -117,7 +118,7 @@ TEST(LoopDialogs, FourLoopOpensWithStoredRelaysAndStoresTheChoice)
     // A new row starts with no relay switched on.
     Project fresh = projectWithRow(FourLoop);
     ScriptedMessages messages;
-    auto dialog = createParameterDialog(fresh, messages, nullptr);
+    auto dialog = dialogFor(fresh, messages, nullptr);
     EXPECT_EQ(child<QComboBox>(*dialog, "Num_K")->currentIndex(), 0);
 }
 
@@ -129,7 +130,7 @@ TEST(LoopDialogs, ClosingWithTheWindowButtonChangesNothing)
         project.selection.rows[0].relayIndex = 1;
         const Project before = project;
         ScriptedMessages messages;
-        auto dialog = createParameterDialog(project, messages, nullptr);
+        auto dialog = dialogFor(project, messages, nullptr);
         showActive(*dialog);
         auto *field = child<MaskedDigitsEdit>(*dialog, "LoadShS");
         field->setCursorPosition(0);
@@ -147,7 +148,7 @@ TEST(LoopDialogs, EscapeLeavesWithoutAChange)
     Project project = projectWithRow(TenLoop);
     const Project before = project;
     ScriptedMessages messages;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    auto dialog = dialogFor(project, messages, nullptr);
     showActive(*dialog);
     QTest::keyClicks(child<MaskedDigitsEdit>(*dialog, "LoadShS"), QStringLiteral("12"));
     QTest::keyClick(dialog.get(), Qt::Key_Escape);

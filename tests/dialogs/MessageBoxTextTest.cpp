@@ -72,24 +72,20 @@ ShownLabel showAndClick(const QString &text)
 
 TEST(MessageBoxText, MarkupFromOutsideIsShownAsItStandsAndOpensNothing)
 {
-    const struct {
-        const char *what;
-        QString text;
-    } cases[] = {
-        {"a download link from an update answer",
-            QStringLiteral("Ошибка доступа на <a href=\"file:///etc/passwd\">обновление</a>")},
-        {"a text that starts with a link", QStringLiteral("<a href=\"file:///etc/passwd\">Скачать версию 9.9</a>")},
-        {"a file name with markup",
-            QStringLiteral("Не удалось сохранить файл: <b>отчёт</b><img src=\"/tmp/x.png\">.xlsx")},
-        {"a project title as a document",
-            QStringLiteral("<html><body><a href='https://veltan.example/x'>Склад №2</a>")},
-        {"an entity in a device name", QStringLiteral("Прибор &lt;тест&gt; &amp; реле")},
+    // A download link of an update answer, a text that starts with a link, a file name, a title
+    // written as a document, entities in a device name.
+    const QString texts[] = {
+        QStringLiteral("Ошибка доступа на <a href=\"file:///etc/passwd\">обновление</a>"),
+        QStringLiteral("<a href=\"file:///etc/passwd\">Скачать версию 9.9</a>"),
+        QStringLiteral("Не удалось сохранить файл: <b>отчёт</b><img src=\"/tmp/x.png\">.xlsx"),
+        QStringLiteral("<html><body><a href='https://veltan.example/x'>Склад №2</a>"),
+        QStringLiteral("Прибор &lt;тест&gt; &amp; реле"),
     };
     UrlCatcher catcher;
-    for (const auto &c : cases) {
-        const ShownLabel shown = showAndClick(c.text);
-        EXPECT_EQ(shown.format, Qt::PlainText) << c.what;
-        EXPECT_EQ(shown.text, c.text) << c.what;
+    for (const QString &text : texts) {
+        const ShownLabel shown = showAndClick(text);
+        EXPECT_EQ(shown.format, Qt::PlainText) << text.toStdString();
+        EXPECT_EQ(shown.text, text);
     }
     EXPECT_TRUE(catcher.opened.isEmpty()) << catcher.opened.front().toString().toStdString();
 }

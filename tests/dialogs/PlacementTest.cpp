@@ -33,17 +33,12 @@ TEST(ParameterDispatch, ChoosesTheDialogByTheDevicesKind)
     };
     for (const auto &c : cases) {
         Project project = projectWithRow(c.catalogueIndex);
-        auto dialog = createParameterDialog(project, messages, nullptr);
+        auto dialog = dialogFor(project, messages, nullptr);
         ASSERT_NE(dialog, nullptr) << c.catalogueIndex;
         EXPECT_STREQ(dialog->metaObject()->className(), c.className);
     }
     Project fixed = projectWithRow(FixedDevice);
-    EXPECT_EQ(createParameterDialog(fixed, messages, nullptr), nullptr);
-    for (int row : {-1, 1}) {
-        Project project = projectWithRow(TwentyLoop);
-        project.selection.editedRow = row;
-        EXPECT_EQ(createParameterDialog(project, messages, nullptr), nullptr) << row;
-    }
+    EXPECT_EQ(dialogFor(fixed, messages, nullptr), nullptr);
 }
 
 TEST(ParameterDispatch, LoopDialogLimitFollowsTheEditedRow)
@@ -51,11 +46,9 @@ TEST(ParameterDispatch, LoopDialogLimitFollowsTheEditedRow)
     Project project = projectWithRow(TenLoop);
     addDevice(project, TwentyLoop, 1);
     ScriptedMessages messages;
-    project.selection.editedRow = 1;
-    auto twenty = createParameterDialog(project, messages, nullptr);
+    auto twenty = dialogFor(project, messages, nullptr, 1);
     EXPECT_EQ(static_cast<TFormLoopload *>(twenty.get())->limit(), 6000);
-    project.selection.editedRow = 0;
-    auto ten = createParameterDialog(project, messages, nullptr);
+    auto ten = dialogFor(project, messages, nullptr, 0);
     EXPECT_EQ(static_cast<TFormLoopload *>(ten.get())->limit(), 3000);
 }
 
@@ -66,7 +59,7 @@ TEST(DialogPlacement, CentredOnTheMainWindow)
     ScriptedMessages messages;
     for (int index : {TwentyLoop, FourLoop, UserDevice}) {
         Project project = projectWithRow(index);
-        auto dialog = createParameterDialog(project, messages, &main);
+        auto dialog = dialogFor(project, messages, &main);
         placeParameterDialog(*dialog, catalogueDevice(index).paramKind, main);
         EXPECT_EQ(dialog->x(), 101 + 801 / 2 - dialog->width() / 2) << index;
         EXPECT_EQ(dialog->y(), 53 + 603 / 2 - dialog->height() / 2) << index;
@@ -82,7 +75,7 @@ TEST(DialogPlacement, AddressableLineAtTheCornerWithItsSetSize)
         main.setGeometry(40, 30, 900, 700);
         Project project = projectWithRow(LineController);
         ScriptedMessages messages;
-        auto dialog = createParameterDialog(project, messages, &main);
+        auto dialog = dialogFor(project, messages, &main);
         placeParameterDialog(*dialog, DeviceParamKind::LineController, main);
         const QPushButton *ok = child<QPushButton>(*dialog, "BtnOK");
         EXPECT_EQ(dialog->pos(), QPoint(60, 50));
@@ -107,12 +100,10 @@ TEST(DialogAccessibility, EveryControlIsNamed)
     projects.reserve(4);
     for (int index : {TwentyLoop, FourLoop, LineController, UserDevice}) {
         projects.push_back(projectWithRow(index));
-        dialogs.push_back(createParameterDialog(projects.back(), messages, nullptr));
+        dialogs.push_back(dialogFor(projects.back(), messages, nullptr));
     }
     static_cast<TFormRemiz *>(dialogs[2].get())->SpisokAU_Add(3, 2);
-    ProjectSettings settings;
-    bool changed = false;
-    dialogs.push_back(createConditionsDialog(settings, changed, nullptr));
+    dialogs.push_back(createConditionsDialog(OperatingConditions{}, nullptr, [](const OperatingConditions &) {}));
 
     for (const auto &dialog : dialogs) {
         for (QWidget *w : dialog->findChildren<QWidget *>()) {

@@ -3,7 +3,9 @@
 #include "dialogs/MaskedDigitsEdit.h"
 
 #include "DialogsTestSupport.h"
+
 #include "common/QtPrinters.h"
+#include "model/NumberFormat.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +23,7 @@ TEST(PriborDialog, NewDeviceShowsCatalogueNameAndCurrents)
 {
     Project project = projectWithRow(UserDevice);
     ScriptedMessages messages;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    auto dialog = dialogFor(project, messages, nullptr);
     ASSERT_NE(qobject_cast<TFormPribor *>(dialog.get()), nullptr);
     EXPECT_EQ(child<QLineEdit>(*dialog, "Name")->text(), catalogueDevice(UserDevice).name.toString());
     for (const char *name : CurrentFields)
@@ -32,7 +34,8 @@ TEST(PriborDialog, OkStoresNameAndCurrentsAndTheRowShowsThem)
 {
     Project project = projectWithRow(UserDevice);
     ScriptedMessages messages;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    bool accepted = false;
+    auto dialog = dialogFor(project, messages, nullptr, 0, &accepted);
     showActive(*dialog);
     auto *name = child<QLineEdit>(*dialog, "Name");
     name->selectAll();
@@ -57,11 +60,9 @@ TEST(PriborDialog, OkStoresNameAndCurrentsAndTheRowShowsThem)
     EXPECT_EQ(row.userAlarm12V, 5.0);
     EXPECT_EQ(row.userStandby24V, 1010.0); // "1" overwrote the first digit of 0,010
     EXPECT_EQ(row.userAlarm24V, 9999.0);
-    EXPECT_TRUE(project.selection.rowChanged);
-    EXPECT_TRUE(project.calculationDue);
-    refreshRow(project, 0);
-    EXPECT_EQ(project.selection.rows[0].unitStandby, QStringLiteral("0,035"));
-    EXPECT_EQ(project.selection.rows[0].unitAlarm, QStringLiteral("0,005"));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(formatCurrent(project.selection.rows[0].unitStandby, u','), QStringLiteral("0,035"));
+    EXPECT_EQ(formatCurrent(project.selection.rows[0].unitAlarm, u','), QStringLiteral("0,005"));
 }
 
 TEST(PriborDialog, CancelAndCloseKeepTheRow)
@@ -70,7 +71,7 @@ TEST(PriborDialog, CancelAndCloseKeepTheRow)
         Project project = projectWithRow(UserDevice);
         const Project before = project;
         ScriptedMessages messages;
-        auto dialog = createParameterDialog(project, messages, nullptr);
+        auto dialog = dialogFor(project, messages, nullptr);
         showActive(*dialog);
         child<QLineEdit>(*dialog, "Name")->setText(QStringLiteral("другое"));
         child<MaskedDigitsEdit>(*dialog, "I12s")->setValue(500);
@@ -90,7 +91,7 @@ TEST(PriborDialog, NameTakesAtMost140Characters)
 {
     Project project = projectWithRow(UserDevice);
     ScriptedMessages messages;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    auto dialog = dialogFor(project, messages, nullptr);
     showActive(*dialog);
     auto *name = child<QLineEdit>(*dialog, "Name");
     name->selectAll();
@@ -100,7 +101,7 @@ TEST(PriborDialog, NameTakesAtMost140Characters)
     EXPECT_EQ(project.selection.rows[0].displayName, QString(140, QLatin1Char('x')));
 
     // An empty name is accepted as well.
-    auto again = createParameterDialog(project, messages, nullptr);
+    auto again = dialogFor(project, messages, nullptr);
     child<QLineEdit>(*again, "Name")->clear();
     child<QPushButton>(*again, "BtnOK")->click();
     EXPECT_EQ(project.selection.rows[0].displayName, QString());
@@ -117,12 +118,13 @@ TEST(PriborDialog, ReopenAndOkKeepEveryStoredValue)
         row.userAlarm12V = 9999 - n;
         row.userStandby24V = (n * 7) % 10000;
         row.userAlarm24V = (n * 13) % 10000;
+        refreshRow(project, 0);
         const SelectedDevice before = row;
-        auto dialog = createParameterDialog(project, messages, nullptr);
+        auto dialog = dialogFor(project, messages, nullptr);
         child<QPushButton>(*dialog, "BtnOK")->click();
         ASSERT_EQ(project.selection.rows[0], before) << n;
     }
     project.selection.rows[0].userStandby12V = 35.0;
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    auto dialog = dialogFor(project, messages, nullptr);
     EXPECT_EQ(child<MaskedDigitsEdit>(*dialog, "I12s")->displayText(), QStringLiteral("0,035"));
 }

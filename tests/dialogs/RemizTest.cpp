@@ -46,9 +46,9 @@ Project lineProject(std::initializer_list<Entry> stored = {})
     return project;
 }
 
-std::unique_ptr<TFormRemiz> openLine(Project &project, Messages &messages)
+std::unique_ptr<TFormRemiz> openLine(Project &project, Messages &messages, bool *accepted = nullptr)
 {
-    auto dialog = createParameterDialog(project, messages, nullptr);
+    auto dialog = dialogFor(project, messages, nullptr, 0, accepted);
     auto *remiz = qobject_cast<TFormRemiz *>(dialog.get());
     EXPECT_NE(remiz, nullptr);
     dialog.release();
@@ -118,18 +118,17 @@ TEST(RemizDialog, OkWritesTheListAndCancelOrCloseKeepTheRow)
     {
         Project project = lineProject({{Half1, 3}});
         ScriptedMessages messages;
-        auto dialog = openLine(project, messages);
+        bool accepted = false;
+        auto dialog = openLine(project, messages, &accepted);
         dialog->SpisokAU_Add(Siren, 2);
         dialog->quantityBox(0)->setValue(4);
         QTest::mouseClick(child<QPushButton>(*dialog, "BtnOK"), Qt::LeftButton);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         const SelectedDevice &row = project.selection.rows[0];
         EXPECT_EQ(storedEntries(row), (std::vector<Entry>{{Half1, 4}, {Siren, 2}}));
-        EXPECT_TRUE(project.selection.rowChanged);
-        EXPECT_TRUE(project.calculationDue);
-        refreshRow(project, 0);
+        EXPECT_TRUE(accepted);
         const CurrentPair own = catalogueCurrents(LineController, 12);
-        EXPECT_GT(parseFixed(row.unitStandby, project.decimalSeparator).value(), own.standby);
+        EXPECT_GT(row.unitStandby, own.standby);
     }
     for (const char *leave : {"BtnCancel", "close"}) {
         Project project = lineProject({{Half1, 3}, {OneA, 1}});
@@ -152,7 +151,8 @@ TEST(RemizDialog, EmptyListIsAccepted)
 {
     Project project = lineProject({{Siren, 2}, {OneA, 3}});
     ScriptedMessages messages;
-    auto dialog = openLine(project, messages);
+    bool accepted = false;
+    auto dialog = openLine(project, messages, &accepted);
     showActive(*dialog);
     for (int i = 0; i < 2; ++i) {
         focusEntry(*dialog, 0);
@@ -162,9 +162,8 @@ TEST(RemizDialog, EmptyListIsAccepted)
     EXPECT_EQ(child<QLineEdit>(*dialog, "ISumSHS")->text(), QStringLiteral("0,00 мА"));
     QTest::mouseClick(child<QPushButton>(*dialog, "BtnOK"), Qt::LeftButton);
     EXPECT_EQ(project.selection.rows[0].lineCount, 0);
-    EXPECT_TRUE(project.selection.rowChanged);
-    refreshRow(project, 0);
-    EXPECT_EQ(project.selection.rows[0].unitStandby, formatCurrent(catalogueCurrents(LineController, 12).standby, ','));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(project.selection.rows[0].unitStandby, shownValue(catalogueCurrents(LineController, 12).standby, 3));
 }
 
 namespace {

@@ -44,7 +44,7 @@ TEST(CliNote, WritesTheNoteTheWindowWouldAfterOpenCalculateAndChoose)
     // The same steps in the window: file opened, conditions accepted (over the file's), "Рассчитать",
     // row 3 picked.
     Workspace ws;
-    ws.project.decimalSeparator = QLatin1Char(',');
+    ws.decimalSeparator = QLatin1Char(',');
     ASSERT_EQ(
         openProjectFile(Sample24V, projectVersionTag(VersionNumber{TOKO_VERSION_MAJOR, TOKO_VERSION_MINOR, 0, 0}), ws),
         ProjectFileStatus::Ok);

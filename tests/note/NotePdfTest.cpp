@@ -106,7 +106,7 @@ TEST_P(NotePdf, ShowsEveryFigureOfTheWindowAndTheValuesTheCalculationUsed)
     const NoteCase &c = GetParam();
     Workspace ws;
     ws.project = c.project();
-    ws.project.decimalSeparator = QLatin1Char(',');
+    ws.decimalSeparator = QLatin1Char(',');
     CalculateBudget(ws, true);
     if (c.choose >= 0)
         ChooseSupply(ws, c.choose);
@@ -159,13 +159,12 @@ TEST(NotePdfFile, IsA4WithItsFontsEmbeddedAndItsTitle)
         << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Корпус 2, этаж 3"))) << info.toStdString();
 
-    // One row per font after the two header lines; "emb" is the fourth column from the right.
-    const QStringList fonts = pdf::run(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
-    ASSERT_FALSE(fonts.isEmpty());
-    for (const QString &font : fonts) {
-        const QStringList columns = font.split(u' ', Qt::SkipEmptyParts);
+    // Every font embedded ("emb").
+    const std::vector<QStringList> fonts = pdf::fontTable(path);
+    ASSERT_FALSE(fonts.empty());
+    for (const QStringList &columns : fonts) {
         ASSERT_GE(columns.size(), 6);
-        EXPECT_EQ(columns.at(columns.size() - 5), QStringLiteral("yes")) << font.toStdString();
+        EXPECT_EQ(columns.at(columns.size() - 5), QStringLiteral("yes")) << columns.join(u' ').toStdString();
     }
     const QString text = pdf::text(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Проект: Корпус 2, этаж 3")));

@@ -166,15 +166,13 @@ TEST(NoteProperties, IsPdfA1bWithEmbeddedFonts)
     EXPECT_TRUE(pdf::run(QStringLiteral("pdfinfo"), {path})
                     .contains(QRegularExpression(QStringLiteral("Metadata Stream:\\s+yes"))));
 
-    // One row per font after the two header lines; "emb" and "uni" are the fourth and second
-    // columns from the right.
-    const QStringList fonts = pdf::run(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
-    ASSERT_FALSE(fonts.isEmpty());
-    for (const QString &font : fonts) {
-        const QStringList columns = font.split(u' ', Qt::SkipEmptyParts);
+    // Every font embedded ("emb") and mapped back to its characters ("uni").
+    const std::vector<QStringList> fonts = pdf::fontTable(path);
+    ASSERT_FALSE(fonts.empty());
+    for (const QStringList &columns : fonts) {
         ASSERT_GE(columns.size(), 6);
-        EXPECT_EQ(columns.at(columns.size() - 5), QStringLiteral("yes")) << font.toStdString();
-        EXPECT_EQ(columns.at(columns.size() - 3), QStringLiteral("yes")) << font.toStdString();
+        EXPECT_EQ(columns.at(columns.size() - 5), QStringLiteral("yes")) << columns.join(u' ').toStdString();
+        EXPECT_EQ(columns.at(columns.size() - 3), QStringLiteral("yes")) << columns.join(u' ').toStdString();
     }
 
     QProcess check;

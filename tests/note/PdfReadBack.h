@@ -4,6 +4,7 @@
 // page size by pdffonts and pdfinfo.
 
 #include "calc/Calc.h"
+#include "model/NumberFormat.h"
 #include "note/CalculationNote.h"
 
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace toko::pdf {
 
@@ -87,12 +89,22 @@ inline QStringList windowFigures(const Workspace &ws)
     for (const SupplyListRow &row : ws.display.listing)
         figures << row.supplyLink << row.boxLink << row.outputCell << row.capacityCell << row.interfaceCell;
     for (const SelectedDevice &row : ws.project.selection.rows)
-        figures << row.displayName << row.unitStandby << row.unitAlarm;
+        figures << row.displayName << formatCurrent(row.unitStandby, u',') << formatCurrent(row.unitAlarm, u',');
     figures.removeAll(QString());
     for (QString &figure : figures)
         figure = squeezed(figure);
     figures.removeDuplicates();
     return figures;
+}
+
+// pdffonts' table of a file: one row per font after its two header lines, split into columns
+// ("emb" is the fourth from the right, "uni" the second).
+inline std::vector<QStringList> fontTable(const QString &path)
+{
+    std::vector<QStringList> rows;
+    for (const QString &line : run(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts).mid(2))
+        rows.push_back(line.split(u' ', Qt::SkipEmptyParts));
+    return rows;
 }
 
 } // namespace toko::pdf

@@ -21,8 +21,8 @@ for f in bin/tokobalans bin/tokobalans-cli share/applications/tokobalans.desktop
 done
 [[ -x "$usr/bin/tokobalans" && -x "$usr/bin/tokobalans-cli" ]] || fail "programs are not executable"
 
-# The version is read from the program's own file: without it the About box says
-# "неизвестно" and project files get another tag.
+# The version is compiled into the programs (project files are tagged with it), and stored in
+# their files as well, for tools that read a program's version from outside.
 version="$("$usr/bin/tokobalans-cli" --version)"
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ && "$version" != 0.0.* ]] || fail "tokobalans-cli version: $version"
 readelf -n "$usr/bin/tokobalans" | grep -q Tokobalans || fail "tokobalans carries no product version"

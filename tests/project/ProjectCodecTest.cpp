@@ -1,5 +1,6 @@
 #include "FileValues.h"
 #include "SampleProjects.h"
+#include "model/NumberFormat.h"
 
 #include "project/ProjectCodec.h"
 
@@ -17,11 +18,10 @@ using namespace toko::file_values;
 
 namespace {
 
-// The project a window holds when a file is opened: its separator survives.
+// The project a window holds when a file is opened.
 Project currentProject()
 {
     Project p;
-    p.decimalSeparator = QLatin1Char('.');
     applyBatteryConditions(p.settings, {3, 2});
     setProjectTitle(p, QStringLiteral("Прежний проект"));
     addDevice(p, FixedDevice, 5);
@@ -30,9 +30,8 @@ Project currentProject()
 
 // What opening should produce from a project saved in another window: the conditions come with
 // the file, as the conditions dialog stores them.
-Project asOpenedInto(Project saved, const Project &current)
+Project asOpened(Project saved)
 {
-    saved.decimalSeparator = current.decimalSeparator;
     applyBatteryConditions(saved.settings, {saved.settings.serviceLifeIndex, saved.settings.temperatureIndex});
     refreshAllRows(saved);
     return saved;
@@ -100,7 +99,7 @@ TEST(ProjectCodec, UserDeviceRecordCarriesItsNameAndCurrents)
         EXPECT_EQ(row.displayName, c.name);
         EXPECT_EQ(row.userStandby24V, 1.25);
         EXPECT_EQ(row.userAlarm24V, 2400.0);
-        EXPECT_EQ(row.unitAlarm, QStringLiteral("2,400"));
+        EXPECT_EQ(formatCurrent(row.unitAlarm, u','), QStringLiteral("2,400"));
     }
 }
 
@@ -113,7 +112,7 @@ TEST(ProjectCodec, EverySampleComesBackWholeAndWritesTheSameBytes)
         const QByteArray bytes = encodeProject(saved, VersionTag);
         const DecodedProject opened = decodeProject(bytes, VersionTag, current);
         ASSERT_EQ(opened.status, ProjectFileStatus::Ok);
-        EXPECT_EQ(opened.project, asOpenedInto(saved, current));
+        EXPECT_EQ(opened.project, asOpened(saved));
         EXPECT_EQ(encodeProject(opened.project, VersionTag), bytes);
     }
 }
@@ -133,7 +132,6 @@ TEST(ProjectCodec, RowsOfOneKindComeBackSeparateInTheirOrder)
     EXPECT_NE(rows[3].unitStandby, rows[4].unitStandby);
     EXPECT_EQ(opened.project.settings.extraLoadStandby, 0);
     EXPECT_EQ(opened.project.settings.extraLoadAlarm, 3000);
-    EXPECT_TRUE(opened.project.calculationDue);
 }
 
 TEST(ProjectCodec, AnyChangedValueFailsTheCheckValue)
@@ -195,8 +193,7 @@ TEST(ProjectCodec, AnyVoltageButExactlyTwelveMeansTwentyFour)
         ASSERT_EQ(opened.status, ProjectFileStatus::Ok) << stored;
         EXPECT_EQ(opened.project.settings.supplyVoltage, voltage) << stored;
         // The row is rebuilt under the stored voltage: the fixed device's 24 V currents.
-        EXPECT_EQ(opened.project.selection.rows[0].unitStandby,
-            voltage == 12 ? QStringLiteral("0,045") : QStringLiteral("0,025"));
+        EXPECT_EQ(opened.project.selection.rows[0].unitStandby, voltage == 12 ? 0.045 : 0.025);
     }
 }
 
@@ -293,7 +290,6 @@ TEST(ProjectCodec, EmptyProjectOpensAsAnEmptyList)
     const DecodedProject opened = decodeProject(encodeProject(Project{}, VersionTag), VersionTag, currentProject());
     ASSERT_EQ(opened.status, ProjectFileStatus::Ok);
     EXPECT_TRUE(opened.project.selection.rows.empty());
-    EXPECT_FALSE(opened.project.calculationDue);
     EXPECT_EQ(opened.project.settings.batteryFactorK, 1.0f); // the file's conditions
     EXPECT_TRUE(opened.project.title.isEmpty());
 }

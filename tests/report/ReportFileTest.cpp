@@ -1,3 +1,4 @@
+#include "model/NumberFormat.h"
 #include "report/ReportExport.h"
 
 #include "SheetReadBack.h"
@@ -251,7 +252,8 @@ TEST_F(ReportFile, DeviceLinesWithTheirDetailLines)
     const auto &rows = ws.project.selection.rows;
     auto device = [&rows](int row, std::size_t index) {
         const SelectedDevice &d = rows[index];
-        return Line{row, d.displayName, d.quantity, d.unitStandby + " А", d.unitAlarm + " А", 4, "BCD"};
+        return Line{row, d.displayName, d.quantity, formatCurrent(d.unitStandby, u',') + " А",
+            formatCurrent(d.unitAlarm, u',') + " А", 4, "BCD"};
     };
     auto entry = [](int row, int type, int quantity) {
         return Line{row, "     + " + addressableDevice(type).name.toString(), quantity, {}, {}, 4, "B"};

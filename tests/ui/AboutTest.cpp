@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 TEST(AboutText, TitleVersionMakerAndTheSixSteps)
@@ -126,4 +126,4 @@ TEST(StartFile, TheFirstFileArgumentIsTheProjectToOpen)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -18,7 +18,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 constexpr int Panel20 = TwentyLoopPanelIndex;
@@ -148,4 +148,4 @@ TEST_F(FormTest, LoopCurrentFieldReadsEveryDigitItShows)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -28,7 +28,7 @@
 
 #include <cmath>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 using namespace toko::test_files;
@@ -275,4 +275,4 @@ TEST_F(DesktopTest, TextsStayReadableUnderADarkDesktopPalette)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

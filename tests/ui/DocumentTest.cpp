@@ -6,7 +6,7 @@
 
 #include "project/ProjectFile.h"
 #include "project/SampleProjects.h"
-#include "ui/DocumentCaption.h"
+#include "session/DocumentCaption.h"
 #include "ui/SelectionRowView.h"
 #include "ui/Startup.h"
 #include "ui/SupplyListRowView.h"
@@ -27,7 +27,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 using namespace toko::test_files;
@@ -389,4 +389,4 @@ TEST_F(DocumentTest, ADroppedProjectOpensThroughTheOpenCommand)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

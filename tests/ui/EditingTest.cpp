@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 constexpr int TitleIndex = 0;
@@ -375,4 +375,4 @@ TEST_F(FormTest, BackupTimeDropDownsShowFixedHeightItemsInTheListsFont)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

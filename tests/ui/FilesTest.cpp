@@ -22,7 +22,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 using namespace toko::test_files;
@@ -120,8 +120,8 @@ TEST_F(FilesTest, OpeningASavedProjectShowsItsRowsParametersAndSettings)
             SelectionRowView *view = form->selectionRow(i);
             ASSERT_NE(view, nullptr) << i;
             EXPECT_EQ(view->nameField()->text(), row.displayName) << i;
-            EXPECT_EQ(view->standbyField()->text(), row.unitStandby) << i;
-            EXPECT_EQ(view->alarmField()->text(), row.unitAlarm) << i;
+            EXPECT_EQ(view->standbyField()->text(), formatCurrent(row.unitStandby, u',')) << i;
+            EXPECT_EQ(view->alarmField()->text(), formatCurrent(row.unitAlarm, u',')) << i;
             EXPECT_EQ(view->quantityBox()->value(), row.quantity) << i;
         }
         EXPECT_TRUE(widget<QScrollArea>("PanelSelPribor")->hasFocus());
@@ -322,4 +322,4 @@ TEST_F(FilesTest, ClosingAsksToSaveOnlyWhenRowsExistAndKeepsUnsavedWork)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace toko::test {
+namespace toko::testing_support {
 
 QString ScriptedFileDialogs::openFileName(QWidget *, const FileDialogRequest &request)
 {
@@ -189,4 +189,4 @@ std::vector<int> fixedDevices(int voltage)
     return found;
 }
 
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -22,9 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QToolButton;
 
-namespace toko::test {
-
-using testing_support::ScriptedMessages;
+namespace toko::testing_support {
 
 // Answers the window's file dialogs from a queue (an empty answer cancels); a dialog nobody
 // expected fails the test.
@@ -125,4 +123,4 @@ protected:
 // Catalogue entries of devices without parameters that the voltage can feed, in catalogue order.
 std::vector<int> fixedDevices(int voltage);
 
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <functional>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 constexpr int Panel20 = TwentyLoopPanelIndex;
@@ -232,7 +232,6 @@ TEST_F(KeyboardTest, RemovingARowWhoseParameterButtonHasTheFocusKeepsHighlightWi
         SCOPED_TRACE(row);
         const bool hasFocus = form->selectionRow(row)->isAncestorOf(QApplication::focusWidget());
         EXPECT_EQ(form->selectionRow(row)->isHighlighted(), hasFocus);
-        EXPECT_EQ(project().selection.rows[static_cast<std::size_t>(row)].focused, hasFocus);
     }
     EXPECT_TRUE(form->selectionRow(0)->nameField()->hasFocus());
     EXPECT_TRUE(widget<QToolButton>("SwDel")->isEnabled());
@@ -416,4 +415,4 @@ TEST_F(KeyboardTest, TabVisitsTheControlsInReadingOrder)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -22,7 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 struct ScaleCase {
@@ -230,4 +230,4 @@ TEST_F(FormTest, EveryControlHasANameAndAnAccessibleName)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 // Paints the pages into a PDF file where a printer would take them, with no dialog at all.
@@ -192,7 +192,7 @@ TEST_F(NoteWindowTest, NoteCalculatesFirstWhenTheWindowShowsLessThanAFullCalcula
         const QString text = pdf::squeezed(pdf::text(path));
         if (c.calculates) {
             EXPECT_FALSE(display().results[EquipmentHeatRow].standby.isEmpty()) << c.name;
-            EXPECT_FALSE(project().calculationDue) << c.name;
+            EXPECT_FALSE(form->session().calculationDue()) << c.name;
             EXPECT_FALSE(widget<QToolButton>("BtnCalc")->isEnabled()) << c.name;
             EXPECT_GT(listedSupplyCount(display()), 0) << c.name;
             EXPECT_EQ(display().chosenRow, -1) << c.name;
@@ -266,4 +266,4 @@ TEST_F(NoteWindowTest, DesktopPreviewShowsTheNotesPages)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 constexpr int Panel20 = TwentyLoopPanelIndex;
@@ -87,4 +87,4 @@ TEST_F(FormTest, OperatingConditionsRecalculateOnlyWhenTheyChanged)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

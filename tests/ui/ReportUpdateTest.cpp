@@ -16,11 +16,8 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
-
-using testing::AnswerFields;
-using testing::TestHttpServer;
 
 constexpr int UserDevice = UserDeviceCatalogueIndex;
 
@@ -101,8 +98,8 @@ protected:
 
 TEST_F(UpdateFromWindow, OfferedUpdateOpensTheFileOnYes)
 {
-    AnswerFields fields = testing::currentVersion("1.6.2");
-    server.answer.body = testing::answerDocument(fields);
+    AnswerFields fields = currentVersion("1.6.2");
+    server.answer.body = answerDocument(fields);
     messages.expect(QStringLiteral("Доступно обновление программы!\nТекущая версия: 1.6.1.55\nНовая версия: 1.6.2\n\n"
                                    "Исправления\n\nЗагрузить файл новой версии программы?\n\"Нет\"- открыть страницу "
                                    "скачивания"),
@@ -115,9 +112,9 @@ TEST_F(UpdateFromWindow, OfferedUpdateOpensTheFileOnYes)
 
 TEST_F(UpdateFromWindow, AddressThatIsNoWebPageIsNeverOpened)
 {
-    AnswerFields fields = testing::currentVersion("2");
+    AnswerFields fields = currentVersion("2");
     fields.fileLink = "file:///etc/passwd";
-    server.answer.body = testing::answerDocument(fields);
+    server.answer.body = answerDocument(fields);
     messages.expect(QStringLiteral("Доступно обновление программы!\nТекущая версия: 1.6.1.55\nНовая версия: 2\n\n"
                                    "Исправления\n\nЗагрузить файл новой версии программы?\n\"Нет\"- открыть страницу "
                                    "скачивания"),
@@ -170,4 +167,4 @@ TEST_F(FormTest, ReminderComesOncePerRunAtTheFirstActivationAfterTheBuildSetting
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <functional>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 constexpr int Panel20 = TwentyLoopPanelIndex;
@@ -176,4 +176,4 @@ TEST_F(FormTest, WithNoSuitableSupplyTheCaptionTurnsRedInBothModes)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

@@ -2,7 +2,7 @@
 
 #include "FormFixture.h"
 
-#include "ui/DocumentCaption.h"
+#include "session/DocumentCaption.h"
 #include "ui/ResultRowsView.h"
 #include "ui/SelectionRowView.h"
 #include "ui/SupplyListRowView.h"
@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 const QString Opened = QStringLiteral("Конфигурация приборов успешно загружена!");
@@ -73,7 +73,7 @@ TEST_F(TitleTest, TitleTypedInTheWindowIsSavedAndComesBackWithTheProject)
     typeText(titleField(), title);
     EXPECT_EQ(project().title, title);
     EXPECT_TRUE(form->windowTitle().contains(title));
-    EXPECT_TRUE(project().calculationDue); // a title calculates nothing, and undoes nothing
+    EXPECT_TRUE(form->session().calculationDue()); // a title calculates nothing, and undoes nothing
     const QString titled = dir.filePath(QStringLiteral("titled.cnfg"));
     save(titled);
 
@@ -201,4 +201,4 @@ TEST_F(ReserveLineTest, LineFollowsTheChosenSupplyAndGoesWithTheResults)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

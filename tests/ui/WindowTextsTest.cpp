@@ -21,7 +21,7 @@
 
 #include <qpa/qplatformwindow.h>
 
-namespace toko::test {
+namespace toko::testing_support {
 namespace {
 
 // The title the window system is given for a window of this title (what X11 shows).
@@ -96,15 +96,15 @@ TEST(Captions, EveryBoxAndDialogIsTitledExactlyByItsText)
     for (const auto &[device, caption] : parameterDialogs) {
         Project project;
         const AddOutcome added = addDevice(project, device, 1);
-        project.selection.editedRow = added.row;
-        const std::unique_ptr<QDialog> dialog = createParameterDialog(project, scripted, nullptr);
+        const std::unique_ptr<QDialog> dialog
+            = createParameterDialog(project.selection.rows.at(static_cast<std::size_t>(added.row)), u',', scripted,
+                nullptr, [](const auto &) {});
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf16(caption));
         EXPECT_EQ(platformTitle(dialog->windowTitle()), dialog->windowTitle());
     }
-    ProjectSettings settings;
-    bool changed = false;
-    const std::unique_ptr<QDialog> conditions = createConditionsDialog(settings, changed, nullptr);
+    const std::unique_ptr<QDialog> conditions
+        = createConditionsDialog(OperatingConditions{}, nullptr, [](const OperatingConditions &) {});
     EXPECT_EQ(conditions->windowTitle(), QStringLiteral("Дополнительные параметры"));
     EXPECT_EQ(platformTitle(conditions->windowTitle()), conditions->windowTitle());
 }
@@ -140,4 +140,4 @@ TEST_F(FormTest, ReportSettingsLinesCarryTheTextsTheControlsShow)
 }
 
 } // namespace
-} // namespace toko::test
+} // namespace toko::testing_support

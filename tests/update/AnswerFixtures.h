@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace toko::testing {
+namespace toko::testing_support {
 
 inline const QByteArray OwnVersionText = "1.6.1.55";
 
@@ -59,4 +59,4 @@ inline QByteArray entityBomb()
     return doc;
 }
 
-} // namespace toko::testing
+} // namespace toko::testing_support

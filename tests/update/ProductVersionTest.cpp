@@ -96,6 +96,13 @@ TEST(ReadProductVersion, ReadsTheVersionTheBuildStoredInThisExecutable)
     EXPECT_EQ(ReadProductVersion(QStringLiteral("/proc/self/exe")), (VersionNumber{1, 6, 1, 55}));
 }
 
+// The running program's version is the one it was built with, the same its file stores.
+TEST(ownProductVersion, IsTheBuildsOwnAndTheOneItsFileStores)
+{
+    EXPECT_EQ(ownProductVersion(), (VersionNumber{1, 6, 1, 55}));
+    EXPECT_EQ(ownProductVersion(), ReadProductVersion(QStringLiteral("/proc/self/exe")));
+}
+
 TEST(ReadProductVersion, OtherFilesGiveZero)
 {
     QTemporaryDir dir;

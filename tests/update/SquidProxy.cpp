@@ -12,7 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace toko::testing {
+namespace toko::testing_support {
 
 quint16 freeLoopbackPort()
 {
@@ -135,4 +135,4 @@ int SquidProxy::loggedCount(const QString &text, int expected) const
     return count;
 }
 
-} // namespace toko::testing
+} // namespace toko::testing_support

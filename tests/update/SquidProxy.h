@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace toko::testing {
+namespace toko::testing_support {
 
 class SquidProxy {
 public:
@@ -36,4 +36,4 @@ private:
 // A loopback port nobody listens on at the moment.
 quint16 freeLoopbackPort();
 
-} // namespace toko::testing
+} // namespace toko::testing_support

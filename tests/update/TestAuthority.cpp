@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace toko::testing {
+namespace toko::testing_support {
 
 QString TestAuthority::program()
 {
@@ -85,4 +85,4 @@ bool TestAuthority::make(QString &reason)
     return true;
 }
 
-} // namespace toko::testing
+} // namespace toko::testing_support

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace toko::testing {
+namespace toko::testing_support {
 
 struct TestCertificate {
     QByteArray certificatePem;
@@ -33,4 +33,4 @@ private:
     QTemporaryDir m_dir;
 };
 
-} // namespace toko::testing
+} // namespace toko::testing_support

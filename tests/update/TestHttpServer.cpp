@@ -4,7 +4,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace toko::testing {
+namespace toko::testing_support {
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
@@ -114,4 +114,4 @@ void TestHttpServer::onData(QTcpSocket *socket)
     });
 }
 
-} // namespace toko::testing
+} // namespace toko::testing_support

@@ -14,7 +14,7 @@
 
 class QTcpSocket;
 
-namespace toko::testing {
+namespace toko::testing_support {
 
 struct RecordedRequest {
     QByteArray requestLine;
@@ -56,4 +56,4 @@ private:
     QMap<QTcpSocket *, QByteArray> m_pending;
 };
 
-} // namespace toko::testing
+} // namespace toko::testing_support

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace toko;
-using namespace toko::testing;
+using namespace toko::testing_support;
 
 namespace {
 

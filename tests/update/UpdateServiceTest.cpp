@@ -20,7 +20,7 @@
 #include <memory>
 
 using namespace toko;
-using namespace toko::testing;
+using namespace toko::testing_support;
 using namespace toko::testing_support;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;

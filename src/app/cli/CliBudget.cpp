@@ -6,6 +6,7 @@
 #include "CliText.h"
 
 #include "calc/Calc.h"
+#include "model/NumberFormat.h"
 
 #include <optional>
 
@@ -29,7 +30,8 @@ void printText(CliContext &context, const Workspace &ws)
     // A name comes from the file: it is shown as one field, never obeyed by the terminal.
     for (const SelectedDevice &row : project.selection.rows)
         out << "  " << row.catalogueIndex << '\t' << terminalText(row.displayName) << '\t' << row.quantity << '\t'
-            << row.unitStandby << '\t' << row.unitAlarm << '\n';
+            << formatCurrent(row.unitStandby, ws.decimalSeparator) << '\t'
+            << formatCurrent(row.unitAlarm, ws.decimalSeparator) << '\n';
     out << "Рассчитанные параметры:\n";
     for (int r = 0; r < ResultRowCount; ++r) {
         const ResultRowTexts &cells = ws.display.results[static_cast<std::size_t>(r)];
@@ -81,9 +83,9 @@ void printJson(CliContext &context, const Workspace &ws, const BudgetResult &ful
         json.key(u"quantity");
         json.value(row.quantity);
         json.key(u"unitStandby");
-        json.value(row.unitStandby);
+        json.value(formatCurrent(row.unitStandby, ws.decimalSeparator));
         json.key(u"unitAlarm");
-        json.value(row.unitAlarm);
+        json.value(formatCurrent(row.unitAlarm, ws.decimalSeparator));
         json.endObject();
     }
     json.endArray();
@@ -174,14 +176,14 @@ int runBudget(const QStringList &args, CliContext &context)
     ProjectRunRequest request;
     if (const std::optional<QString> error = parseProjectRun(args, {QStringLiteral("файл проекта")}, true, request))
         return usageError(context, Command, *error);
-    Workspace ws;
+    CliSession cli(context);
     BudgetResult full;
-    if (const int status = openAndCalculate(request, context, ws, &full); status != ExitOk)
+    if (const int status = openAndCalculate(request, context, cli.session, &full); status != ExitOk)
         return status;
     if (request.json)
-        printJson(context, ws, full);
+        printJson(context, cli.session.workspace(), full);
     else
-        printText(context, ws);
+        printText(context, cli.session.workspace());
     return ExitOk;
 }
 

@@ -73,7 +73,7 @@ int runCheckUpdate(const QStringList &args, CliContext &context)
     if (!module)
         return failure(context, error);
     UpdateAnswer answer;
-    const UpdateCheckResult result = module->queryUpdateService(
+    const UpdateCheckResult result = module->checkForUpdateOnce(
         BuildVersionRequest(context.version, QDateTime::currentDateTime()), answer, context.version, settings);
     // The service's texts are shown, never obeyed: no control sequence reaches the terminal.
     context.out << updateCheckResultName(result) << '\n'

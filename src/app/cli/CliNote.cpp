@@ -59,13 +59,11 @@ int runNote(const QStringList &args, CliContext &context)
         return usageError(context, Command, *error);
     if (!loadedModule)
         return failure(context, moduleError);
-    Workspace ws;
-    if (const int status = openAndCalculate(request, context, ws); status != ExitOk)
+    CliSession cli(context);
+    if (const int status = openAndCalculate(request, context, cli.session); status != ExitOk)
         return status;
-    const NoteInput input
-        = noteInputOf(ws, QFileInfo(request.files.front()).fileName(), QDateTime::currentDateTime(), context.version);
-    const CalculationNote note = buildCalculationNote(input);
-    const NoteWriteResult result = loadedModule->writePdf(note, request.files[1]);
+    const NoteWriteResult result
+        = loadedModule->writePdf(cli.session.note(QDateTime::currentDateTime()), request.files[1]);
     if (!result.saved)
         return failure(context, result.failureText);
     return ExitOk;

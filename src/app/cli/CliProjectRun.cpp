@@ -2,6 +2,8 @@
 
 #include "project/ProjectFile.h"
 
+#include "common/Messages.h"
+
 namespace toko::cli {
 namespace {
 
@@ -84,30 +86,50 @@ std::optional<QString> parseProjectRun(
     return std::nullopt;
 }
 
-int openAndCalculate(const ProjectRunRequest &request, CliContext &context, Workspace &ws, BudgetResult *fullResult)
+MessageAnswer CliMessages::show(const Message &message)
 {
-    ws.project.decimalSeparator = context.decimalSeparator;
-    bool laterFormat = false;
-    const ProjectFileStatus status = openProjectFile(request.files.front(), context.versionTag, ws, &laterFormat);
-    if (status != ProjectFileStatus::Ok)
-        return failure(context, projectFileMessage(status));
-    if (laterFormat)
+    warning(m_context, message.text);
+    switch (message.buttons) {
+    case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        break;
+    }
+    return MessageAnswer::No;
+}
+
+int openProject(const QString &path, CliContext &context, ProjectSession &session)
+{
+    const OpenOutcome opened = session.open(path);
+    if (opened.status != ProjectFileStatus::Ok)
+        return failure(context, projectFileMessage(opened.status));
+    if (opened.laterFormat)
         warning(context, laterFormatMessage());
+    return ExitOk;
+}
+
+int openAndCalculate(
+    const ProjectRunRequest &request, CliContext &context, ProjectSession &session, BudgetResult *fullResult)
+{
+    if (const int status = openProject(request.files.front(), context, session); status != ExitOk)
+        return status;
 
     // The options win over the conditions a file carries.
-    ProjectSettings &settings = ws.project.settings;
+    const ProjectSettings &settings = session.project().settings;
     if (request.serviceLifeIndex || request.temperatureIndex)
-        applyBatteryConditions(settings,
-            {request.serviceLifeIndex.value_or(settings.serviceLifeIndex),
-                request.temperatureIndex.value_or(settings.temperatureIndex)});
+        session.setOperatingConditions({request.serviceLifeIndex.value_or(settings.serviceLifeIndex),
+            request.temperatureIndex.value_or(settings.temperatureIndex)});
 
-    CalculateBudget(ws, true);
+    session.calculate();
     if (fullResult)
-        *fullResult = ws.result;
+        *fullResult = session.workspace().result;
     if (request.choice) {
-        if (*request.choice >= listedSupplyCount(ws.display))
+        if (*request.choice >= listedSupplyCount(session.workspace().display))
             return failure(context, QStringLiteral("В списке источников питания нет строки %1.").arg(*request.choice));
-        ChooseSupply(ws, *request.choice);
+        session.chooseListedSupply(*request.choice);
     }
     return ExitOk;
 }

@@ -5,7 +5,6 @@
 #include "CliCommands.h"
 #include "CliProjectRun.h"
 
-#include "iomodule/IoModule.h"
 #include "project/FileAccess.h"
 #include "report/ReportExport.h"
 
@@ -27,15 +26,11 @@ int runReport(const QStringList &args, CliContext &context)
     // The spreadsheet would replace the project it was made from.
     if (isSameFile(request.files[0], request.files[1]))
         return usageError(context, Command, QStringLiteral("отчёт нельзя записать поверх файла проекта"));
-    Workspace ws;
-    if (const int status = openAndCalculate(request, context, ws); status != ExitOk)
+    CliSession cli(context);
+    if (const int status = openAndCalculate(request, context, cli.session); status != ExitOk)
         return status;
-    QString error;
-    const IoModule *module = loadIoModule(error);
-    if (!module)
-        return failure(context, error);
-    const ReportResult result = module->exportReport(
-        ws, settingsTextsOf(ws.project.settings), request.files[1], QDateTime::currentDateTime(), QLocale::system());
+    const ReportResult result = cli.session.exportReport(
+        request.files[1], settingsTextsOf(cli.session.project().settings), QDateTime::currentDateTime());
     if (!result.saved)
         return failure(context, result.failureText);
     return ExitOk;

@@ -1,8 +1,8 @@
 // resave: opens a project as the window does and saves it under another name.
 
 #include "CliCommands.h"
+#include "CliProjectRun.h"
 
-#include "calc/Calc.h"
 #include "project/ProjectFile.h"
 
 namespace toko::cli {
@@ -23,15 +23,10 @@ int runResave(const QStringList &args, CliContext &context)
     if (files.size() != 2)
         return usageError(context, command, QStringLiteral("нужны два файла: исходный и новый"));
 
-    Workspace ws;
-    ws.project.decimalSeparator = context.decimalSeparator;
-    bool laterFormat = false;
-    const ProjectFileStatus opened = openProjectFile(files[0], context.versionTag, ws, &laterFormat);
-    if (opened != ProjectFileStatus::Ok)
-        return failure(context, projectFileMessage(opened));
-    if (laterFormat)
-        warning(context, laterFormatMessage());
-    const ProjectFileStatus saved = saveProjectFile(files[1], ws.project, context.versionTag);
+    CliSession cli(context);
+    if (const int status = openProject(files[0], context, cli.session); status != ExitOk)
+        return status;
+    const ProjectFileStatus saved = cli.session.save(files[1]);
     if (saved != ProjectFileStatus::Ok)
         return failure(context, projectFileMessage(saved));
     return ExitOk;

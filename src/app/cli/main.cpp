@@ -54,10 +54,10 @@ void printUsage(QTextStream &stream)
                << '\n';
 }
 
-// Read from the executable, like the window's: the tag of the files it writes follows from it.
+// The program's own, like the window's: the tag of the files it writes follows from it.
 VersionNumber programVersion()
 {
-    return ReadProductVersion(QCoreApplication::applicationFilePath());
+    return ownProductVersion();
 }
 
 int run(CliContext &context, QStringList args)

@@ -1,4 +1,4 @@
-#include "ui/DocumentCaption.h"
+#include "session/DocumentCaption.h"
 
 #include "common/Messages.h"
 
