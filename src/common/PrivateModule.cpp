@@ -27,19 +27,18 @@ const PrivateModuleHeader *loadPrivateModule(
     const QString &folder, const QString &name, const char *entry, std::size_t tableSize, QString &error)
 {
     QLibrary library(folder + QLatin1Char('/') + name);
-    const auto refuse = [&](const QString &why) -> const PrivateModuleHeader * {
-        error = why;
+    if (!library.load()) {
+        error = library.errorString();
         return nullptr;
-    };
-    if (!library.load())
-        return refuse(library.errorString());
+    }
     using Entry = const PrivateModuleHeader *(*)();
     const auto entryFunction = reinterpret_cast<Entry>(library.resolve(entry));
     const PrivateModuleHeader *table = entryFunction ? entryFunction() : nullptr;
     if (!table || !table->buildId || std::strcmp(table->buildId, PrivateModuleBuildId) != 0
         || table->tableSize != tableSize) {
+        error = QStringLiteral("%1: модуль другой сборки").arg(library.fileName());
         library.unload();
-        return refuse(QStringLiteral("%1: модуль другой сборки").arg(library.fileName()));
+        return nullptr;
     }
     error.clear();
     return table; // the library stays loaded: QLibrary unloads only when asked

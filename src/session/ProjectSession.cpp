@@ -9,20 +9,6 @@
 
 namespace toko {
 
-SessionChanges &SessionChanges::operator|=(const SessionChanges &other)
-{
-    rows = rows || other.rows;
-    row = rows ? -1 : (other.row >= 0 ? other.row : row);
-    newRow = other.newRow >= 0 ? other.newRow : newRow;
-    askParameters = askParameters || other.askParameters;
-    settings = settings || other.settings;
-    results = results || other.results;
-    newListing = newListing || other.newListing;
-    title = title || other.title;
-    refused = refused || other.refused;
-    return *this;
-}
-
 int extraLoadFromText(QStringView text)
 {
     int value = 0;
@@ -54,6 +40,11 @@ bool ProjectSession::hasUnsavedChanges() const
 {
     // An empty list cannot be saved, so it holds nothing to lose.
     return canSave() && m_saved.isModified(m_ws.project);
+}
+
+bool ProjectSession::hasRow(int row) const
+{
+    return row >= 0 && row < m_ws.project.rowCount();
 }
 
 bool ProjectSession::hasFullCalculation() const
@@ -103,7 +94,7 @@ SessionChanges ProjectSession::addDevice(int catalogueIndex)
 
 bool ProjectSession::mayCopyRow(int row) const
 {
-    return row >= 0 && row < m_ws.project.rowCount() && hasParameters(row);
+    return hasRow(row) && hasParameters(row);
 }
 
 bool ProjectSession::hasParameters(int row) const
@@ -114,7 +105,7 @@ bool ProjectSession::hasParameters(int row) const
 
 SessionChanges ProjectSession::copyRow(int row)
 {
-    if (row < 0 || row >= m_ws.project.rowCount())
+    if (!hasRow(row))
         return {};
     const CopyOutcome outcome = toko::copyRow(m_ws.project, row);
     SessionChanges changes;
@@ -130,7 +121,7 @@ SessionChanges ProjectSession::copyRow(int row)
 
 SessionChanges ProjectSession::removeRow(int row)
 {
-    if (row < 0 || row >= m_ws.project.rowCount())
+    if (!hasRow(row))
         return {};
     toko::removeRow(m_ws.project, row);
     m_calculationDue = canSave();
@@ -159,7 +150,7 @@ SessionChanges ProjectSession::clearRows()
 
 SessionChanges ProjectSession::setQuantity(int row, QStringView typed)
 {
-    if (row < 0 || row >= m_ws.project.rowCount())
+    if (!hasRow(row))
         return {};
     bool numeric = false;
     const int value = typed.toInt(&numeric);
@@ -172,7 +163,7 @@ SessionChanges ProjectSession::setQuantity(int row, QStringView typed)
 
 SessionChanges ProjectSession::setRowParameters(int row, const RowParameters &parameters)
 {
-    if (row < 0 || row >= m_ws.project.rowCount())
+    if (!hasRow(row))
         return {};
     if (!applyRowParameters(m_ws.project, row, parameters))
         return {};

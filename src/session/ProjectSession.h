@@ -35,8 +35,6 @@ struct SessionChanges {
     bool newListing = false; // results from a new calculation: the listing is shown from its top
     bool title = false;
     bool refused = false; // the user declined (a voltage switch): nothing changed
-
-    SessionChanges &operator|=(const SessionChanges &other);
 };
 
 struct OpenOutcome {
@@ -61,7 +59,6 @@ public:
     bool hasUnsavedChanges() const;
     bool canSave() const { return !m_ws.project.selection.rows.empty(); }
     bool calculationDue() const { return m_calculationDue; }
-    bool hasFullCalculation() const;
 
     // Whether a row may be copied: a device with parameters (another of a fixed device is a
     // higher quantity); and whether it has any.
@@ -101,6 +98,8 @@ public:
     CalculationNote note(const QDateTime &now) const;
 
 private:
+    bool hasRow(int row) const;
+    bool hasFullCalculation() const; // the result cells of "Рассчитать" are shown
     SessionChanges recalculated(SessionChanges changes, bool fullMode);
     void offerCalculation(); // when there are rows
     void warnIfRefused(Refusal reason);
