@@ -335,6 +335,8 @@ EquipmentSpecification specifySite(const Site &site, const std::vector<Calculate
     for (const auto &[key, count] : devices) {
         const bool own = key.first == UserDeviceCatalogueIndex;
         auto [name, type] = nameAndType(key.second);
+        if (name.isEmpty())
+            name = QStringLiteral("Устройство пользователя без названия");
         add(SpecificationSection::Devices, name, type, own ? QString() : Supplier, count);
     }
     for (const auto &[index, count] : lineDevices) {
