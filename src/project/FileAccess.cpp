@@ -265,9 +265,18 @@ FileContents readLockedFile(const QString &path, qint64 maxSize)
     if (!lock.acquire(file.get()))
         return contents;
 
-    QByteArray bytes(static_cast<qsizetype>(maxSize + 1), Qt::Uninitialized);
+    // Room for the file as it stands and one byte more, which tells a file that grew meanwhile;
+    // the buffer grows towards the limit only for such a file.
+    const qsizetype limit = static_cast<qsizetype>(maxSize + 1);
+    QByteArray bytes(
+        std::min<qsizetype>(static_cast<qsizetype>(std::max<off_t>(status.st_size, 0)) + 1, limit), Qt::Uninitialized);
     qsizetype total = 0;
-    while (total < bytes.size()) {
+    for (;;) {
+        if (total == bytes.size()) {
+            if (bytes.size() == limit)
+                break;
+            bytes.resize(std::min(bytes.size() * 2, limit));
+        }
         const ssize_t got = ::read(file.get(), bytes.data() + total, static_cast<size_t>(bytes.size() - total));
         if (got < 0 && errno == EINTR)
             continue;

@@ -199,14 +199,11 @@ SiteReadResult decodeSite(QByteArrayView bytes, double versionTag)
     if (!db)
         return refused(SiteFileStatus::Damaged, QStringLiteral("файл не удалось прочитать"));
     sqlite3 *raw = db.get();
-    // SQLite reads its own copy, which it frees with the connection.
+    // SQLite reads the bytes where they lie: read-only, and the connection closes before the
+    // caller's bytes go.
     const auto size = static_cast<sqlite3_int64>(bytes.size());
-    auto *copy = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
-    if (!copy)
-        return refused(SiteFileStatus::TooLarge);
-    std::memcpy(copy, bytes.data(), static_cast<std::size_t>(size));
-    if (sqlite3_deserialize(raw, "main", copy, size, size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
-        != SQLITE_OK)
+    auto *pages = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data()));
+    if (sqlite3_deserialize(raw, "main", pages, size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
         return refused(SiteFileStatus::Damaged, QStringLiteral("файл не удалось прочитать"));
 
     {

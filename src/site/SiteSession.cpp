@@ -338,6 +338,9 @@ SiteOpenOutcome SiteSession::openSite(const QString &path)
     m_cache.assign(m_site.groups.size(), {});
     m_isSite = true;
     m_filePath = QFileInfo(path).absoluteFilePath();
+    // Every group is calculated now: the group list marks each one and the summary adds them up.
+    for (int i = 0; i < groupCount(); ++i)
+        calculated(i);
     outcome.changes = show(0);
     return outcome;
 }
