@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <unordered_map>
 
+#ifdef Q_OS_UNIX
+#include <locale.h>
+#endif
+
 namespace toko {
 namespace {
 
@@ -214,8 +218,58 @@ void XlsxSheet::setDocumentTitle(const QString &title)
     m_documentTitle = documentPropertyText(title);
 }
 
+namespace {
+
+// libxlsxwriter prints the workbook's numbers (column widths, margins, cell values) with printf,
+// which takes the decimal separator of the locale the program runs in: a Russian desktop would
+// get "8,43" where the file format wants "8.43". The writing thread uses C's numbers meanwhile.
+class CNumbersWhileWriting {
+public:
+#ifdef Q_OS_UNIX
+    CNumbersWhileWriting()
+    {
+        // The thread's locale with C's numbers: everything else (texts) stays as it was.
+        const locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+        if (!base)
+            return;
+        m_c = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (!m_c) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_c);
+    }
+    ~CNumbersWhileWriting()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    bool ok() const
+    {
+        return m_c != static_cast<locale_t>(nullptr);
+    }
+
+private:
+    locale_t m_c = static_cast<locale_t>(nullptr);
+    locale_t m_previous = static_cast<locale_t>(nullptr);
+#else
+    bool ok() const
+    {
+        return true;
+    } // elsewhere the C runtime keeps C's numbers unless told
+#endif
+    Q_DISABLE_COPY_MOVE(CNumbersWhileWriting)
+};
+
+} // namespace
+
 bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
 {
+    const CNumbersWhileWriting cNumbers;
+    if (!cNumbers.ok())
+        return false;
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return false;

@@ -36,7 +36,8 @@ module="$(find "$usr/lib" -path '*/tokobalans/libtokobalans-io.so' | head -n1)"
 [[ -f "$(dirname "$module")/libtokobalans-note.so" ]] || fail "tokobalans-io is not beside tokobalans-note"
 folder="${module#"$root"}"
 folder="$(dirname "$folder")"
-strings -e l "$usr/bin/tokobalans-cli" | grep -qxF "$folder" || fail "tokobalans-cli does not name its module folder $folder"
+# grep reads to the end: with pipefail, strings stopped by a closed pipe would read as "not found".
+strings -e l "$usr/bin/tokobalans-cli" | grep -xF "$folder" >/dev/null || fail "tokobalans-cli does not name its module folder $folder"
 for lib in "$module" "$(dirname "$module")/libtokobalans-note.so"; do
     ! readelf -d "$lib" | grep -q SONAME || fail "$(basename "$lib") carries a SONAME: a private module needs none"
 done
