@@ -214,12 +214,13 @@ void XlsxSheet::setDocumentTitle(const QString &title)
     m_documentTitle = documentPropertyText(title);
 }
 
-bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
+bool XlsxSheet::writeWorkbook(
+    const QByteArray &fileName, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets)
 {
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return false;
-    QByteArray title = m_documentTitle.toUtf8();
+    QByteArray title = documentTitle.toUtf8();
     if (!title.isEmpty()) {
         lxw_doc_properties properties{};
         properties.title = title.data(); // copied by the workbook
@@ -228,26 +229,33 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
             return false;
         }
     }
-    const QByteArray sheetName = m_sheetName.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
-    bool ok = sheet != nullptr;
-    if (ok) {
-        if (m_orientation == PageOrientation::Landscape)
+    Formats formats(workbook);
+    bool ok = !sheets.empty();
+    for (const XlsxSheet *source : sheets) {
+        if (!ok)
+            break;
+        const QByteArray sheetName = source->m_sheetName.toUtf8();
+        lxw_worksheet *sheet
+            = workbook_add_worksheet(workbook, source->m_sheetName.isEmpty() ? nullptr : sheetName.constData());
+        ok = sheet != nullptr;
+        if (!ok)
+            break;
+        if (source->m_orientation == PageOrientation::Landscape)
             worksheet_set_landscape(sheet);
-        if (m_sideMargins)
-            worksheet_set_margins(sheet, m_sideMargins->first, m_sideMargins->second, -1, -1);
-        if (m_fitToPageWidth)
+        if (source->m_sideMargins)
+            worksheet_set_margins(sheet, source->m_sideMargins->first, source->m_sideMargins->second, -1, -1);
+        if (source->m_fitToPageWidth)
             worksheet_fit_to_pages(sheet, 1, 0); // as many pages tall as needed
-        for (const auto &[column, width] : m_columnWidths) {
+        for (const auto &[column, width] : source->m_columnWidths) {
             if (column >= 1)
                 ok = ok && worksheet_set_column(sheet, column - 1, column - 1, width, nullptr) == LXW_NO_ERROR;
         }
 
-        Formats formats(workbook);
-        for (std::size_t r = 0; ok && r < m_rows.size(); ++r) {
+        const std::vector<std::vector<Cell>> &rows = source->m_rows;
+        for (std::size_t r = 0; ok && r < rows.size(); ++r) {
             const auto row = static_cast<lxw_row_t>(r);
-            for (std::size_t c = 0; ok && c < m_rows[r].size(); ++c) {
-                const Cell &cell = m_rows[r][c];
+            for (std::size_t c = 0; ok && c < rows[r].size(); ++c) {
+                const Cell &cell = rows[r][c];
                 const auto column = static_cast<lxw_col_t>(c);
                 lxw_format *format = formats.of(cell.style);
                 switch (cell.kind) {
@@ -272,7 +280,8 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
     return ok && closed == LXW_NO_ERROR;
 }
 
-bool XlsxSheet::save(const QString &path)
+bool XlsxSheet::saveWorkbook(
+    const QString &path, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets)
 {
     // libxlsxwriter writes a file by name: it writes into a private folder, and the finished
     // file is put in place the way projects are saved (links followed, locks honoured, synced,
@@ -281,7 +290,7 @@ bool XlsxSheet::save(const QString &path)
     if (!scratch.isValid())
         return false;
     const QString workbookPath = scratch.filePath(QStringLiteral("report.xlsx"));
-    if (!writeWorkbook(QFile::encodeName(workbookPath)))
+    if (!writeWorkbook(QFile::encodeName(workbookPath), documentTitle, sheets))
         return false;
     QFile workbook(workbookPath);
     if (!workbook.open(QIODevice::ReadOnly))
@@ -290,6 +299,30 @@ bool XlsxSheet::save(const QString &path)
     if (workbook.error() != QFileDevice::NoError || bytes.isEmpty())
         return false;
     return replaceFile(path, bytes);
+}
+
+bool XlsxSheet::save(const QString &path)
+{
+    return saveWorkbook(path, m_documentTitle, {this});
+}
+
+XlsxSheet &XlsxWorkbook::addSheet()
+{
+    return *m_sheets.emplace_back(std::make_unique<XlsxSheet>());
+}
+
+void XlsxWorkbook::setDocumentTitle(const QString &title)
+{
+    m_documentTitle = documentPropertyText(title);
+}
+
+bool XlsxWorkbook::save(const QString &path) const
+{
+    std::vector<const XlsxSheet *> sheets;
+    sheets.reserve(m_sheets.size());
+    for (const std::unique_ptr<XlsxSheet> &sheet : m_sheets)
+        sheets.push_back(sheet.get());
+    return XlsxSheet::saveWorkbook(path, m_documentTitle, sheets);
 }
 
 } // namespace toko

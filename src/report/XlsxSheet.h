@@ -3,6 +3,7 @@
 #include "report/ReportSheet.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,9 +52,15 @@ public:
     };
 
 private:
+    friend class XlsxWorkbook;
+
     Cell &cell(int row, int column);
     template <typename Change> void change(const CellRange &range, Change change);
-    bool writeWorkbook(const QByteArray &fileName) const;
+    // The sheets in this order, in one file; formats are shared by the whole workbook.
+    static bool writeWorkbook(
+        const QByteArray &fileName, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets);
+    static bool saveWorkbook(
+        const QString &path, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets);
 
     QString m_sheetName;
     QString m_documentTitle;
@@ -62,6 +69,22 @@ private:
     bool m_fitToPageWidth = false;
     std::vector<std::pair<int, double>> m_columnWidths; // the last width of a column wins
     std::vector<std::vector<Cell>> m_rows; // [row - 1][column - 1]
+};
+
+// Several sheets in one .xlsx file, saved as one sheet is. Each sheet keeps its own page setup;
+// the document title is the workbook's (the sheets' own titles are not used). Sheet names must
+// be valid and distinct, or the save fails.
+class XlsxWorkbook {
+public:
+    // A new, empty sheet after the others; it lives as long as the workbook.
+    XlsxSheet &addSheet();
+    int sheetCount() const { return static_cast<int>(m_sheets.size()); }
+    void setDocumentTitle(const QString &title);
+    bool save(const QString &path) const;
+
+private:
+    std::vector<std::unique_ptr<XlsxSheet>> m_sheets;
+    QString m_documentTitle;
 };
 
 } // namespace toko

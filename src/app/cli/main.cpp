@@ -35,6 +35,14 @@ constexpr CliCommand Commands[] = {
         "открыть проект, выполнить полный расчёт, выбрать строку K списка источников питания и сохранить "
         "расчёт с формулами в PDF (A4)",
         runNote, makeNoteApplication},
+    {"site-report", "site-report SITE.tbsite OUT.xlsx",
+        "открыть объект, выполнить полный расчёт каждой группы и сохранить отчёт Excel: сводка, спецификация и "
+        "лист каждой группы",
+        runSiteReport},
+    {"site-note", "site-note SITE.tbsite OUT.pdf",
+        "открыть объект, выполнить полный расчёт каждой группы и сохранить расчёт объекта в PDF (A4): титульный "
+        "лист, сводка, спецификация и расчёт каждой группы",
+        runSiteNote, makeNoteApplication},
 };
 
 const CliCommand *findCommand(QStringView name)
