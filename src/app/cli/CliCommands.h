@@ -57,6 +57,9 @@ int runResave(const QStringList &args, CliContext &context);
 int runReport(const QStringList &args, CliContext &context);
 int runCheckUpdate(const QStringList &args, CliContext &context);
 int runNote(const QStringList &args, CliContext &context);
+int runSite(const QStringList &args, CliContext &context);
+int runSiteAdd(const QStringList &args, CliContext &context);
+int runSiteExport(const QStringList &args, CliContext &context);
 QCoreApplication *makeNoteApplication(int &argc, char **argv);
 // The pages module makeNoteApplication loaded; null, with the reason in error, when it could not.
 const NoteModule *loadedNoteModule(QString &error);
