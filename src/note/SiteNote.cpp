@@ -22,6 +22,12 @@ NoteText quantity(const QString &symbol, const QString &mode, const QString &res
     return {{symbol, false, false}, {mode, true, false}, {rest, false, false}};
 }
 
+NoteText concat(NoteText first, const NoteText &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 NoteBlock block(NoteBlockKind kind, std::vector<NoteText> lines = {}, NoteTone tone = NoteTone::Normal)
 {
     NoteBlock b;
@@ -91,16 +97,20 @@ void SiteNoteWriter::summary()
 
     NoteBlock table = block(NoteBlockKind::Table);
     table.table.columns = {
-        {plain(QStringLiteral("№")), 0.45, NoteAlign::Centre},
-        {plain(QStringLiteral("Группа")), 2.2, NoteAlign::Left},
-        {plain(QStringLiteral("U, В")), 0.6, NoteAlign::Centre},
-        {quantity(QStringLiteral("I"), QStringLiteral("д"), QStringLiteral(", А")), 0.95, NoteAlign::Right},
-        {quantity(QStringLiteral("I"), QStringLiteral("т"), QStringLiteral(", А")), 0.95, NoteAlign::Right},
-        {quantity(QStringLiteral("C"), QStringLiteral("мин"), QStringLiteral(", А*ч")), 1.05, NoteAlign::Right},
-        {plain(QStringLiteral("РИП и АКБ")), 3.3, NoteAlign::Left},
-        {plain(QStringLiteral("Время от АКБ, ч")), 0.95, NoteAlign::Centre},
-        {plain(QStringLiteral("Тепловыд. деж. / трев., Вт")), 1.35, NoteAlign::Centre},
-        {plain(QStringLiteral("Сеть деж. / трев., ВА")), 1.35, NoteAlign::Centre},
+        {plain(QStringLiteral("№")), 0.4, NoteAlign::Centre},
+        {plain(QStringLiteral("Группа")), 2.3, NoteAlign::Left},
+        {plain(QStringLiteral("U, В")), 0.55, NoteAlign::Centre},
+        {quantity(QStringLiteral("I"), QStringLiteral("д"), QStringLiteral(", А")), 1.05, NoteAlign::Right},
+        {quantity(QStringLiteral("I"), QStringLiteral("т"), QStringLiteral(", А")), 1.05, NoteAlign::Right},
+        {quantity(QStringLiteral("C"), QStringLiteral("мин"), QStringLiteral(", А*ч")), 1.0, NoteAlign::Right},
+        {plain(QStringLiteral("РИП и АКБ")), 2.6, NoteAlign::Left},
+        {plain(QStringLiteral("Время от АКБ, ч")), 0.85, NoteAlign::Centre},
+        {concat(quantity(QStringLiteral("Q"), QStringLiteral("д"), QStringLiteral(" / ")),
+             quantity(QStringLiteral("Q"), QStringLiteral("т"), QStringLiteral(", Вт"))),
+            1.45, NoteAlign::Centre},
+        {concat(quantity(QStringLiteral("S"), QStringLiteral("д"), QStringLiteral(" / ")),
+             quantity(QStringLiteral("S"), QStringLiteral("т"), QStringLiteral(", ВА"))),
+            1.45, NoteAlign::Centre},
     };
     int number = 0;
     for (const GroupSummary &g : s.groups) {
@@ -138,8 +148,9 @@ void SiteNoteWriter::summary()
     table.table.rows.push_back(std::move(total));
     add(std::move(table));
     add(block(NoteBlockKind::Paragraph,
-        {plain(QStringLiteral("Групп с выбранным РИП: %1 из %2. Тепловыделение и мощность от сети группы без "
-                              "выбранного РИП — только её оборудования.")
+        {plain(QStringLiteral("Q — тепловыделение оборудования группы и её РИП, S — мощность, потребляемая РИП от "
+                              "сети; индексы «д» и «т» — дежурный режим и режим тревоги. Для группы без выбранного РИП "
+                              "Q — тепловыделение только её оборудования. Групп с выбранным РИП: %1 из %2.")
                    .arg(s.readyGroups)
                    .arg(s.groups.size()))},
         NoteTone::Muted));
@@ -154,7 +165,8 @@ void SiteNoteWriter::specification()
     } else {
         NoteBlock table = block(NoteBlockKind::Table);
         const QStringList titles = specificationColumnTitles();
-        const double widths[] = {0.6, 4.0, 2.4, 1.3, 0.8, 0.7, 1.9};
+        // Wide enough that no title breaks inside a word.
+        const double widths[] = {0.8, 3.6, 2.3, 1.6, 0.9, 0.8, 1.8};
         const NoteAlign aligns[] = {NoteAlign::Centre, NoteAlign::Left, NoteAlign::Left, NoteAlign::Left,
             NoteAlign::Centre, NoteAlign::Right, NoteAlign::Left};
         for (qsizetype c = 0; c < titles.size() && c < 7; ++c)

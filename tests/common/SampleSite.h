@@ -5,7 +5,10 @@
 // 12 V whose supply was never chosen.
 
 #include "calc/Calc.h"
+#include "project/ProjectCodec.h"
 #include "site/Site.h"
+
+#include <QByteArray>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,18 @@ inline Site threeGroupSite()
     SiteGroup third = sampleGroup(QStringLiteral("Склад"), 12, 0, {{ControlPanel, 1}, {FourLoopPanel, 1}});
     site.groups = {first, second, third};
     return site;
+}
+
+// A site file's bytes with one byte of the project of the group at this position changed, as a
+// bad sector or a careless copy would change it: the file is still a site, its content is not.
+inline QByteArray withGroupDamaged(QByteArray file, const Site &site, int group, double versionTag)
+{
+    const QByteArray project = encodeProject(site.groups.at(static_cast<std::size_t>(group)).project, versionTag);
+    const qsizetype at = file.indexOf(project);
+    EXPECT_GE(at, 0) << "the group's project is not stored as its file holds it";
+    if (at >= 0)
+        file[at + project.size() / 2] = static_cast<char>(file[at + project.size() / 2] ^ 0x10);
+    return file;
 }
 
 } // namespace toko::testing_support

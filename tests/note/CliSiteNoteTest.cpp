@@ -7,6 +7,7 @@
 #include "project/ProjectCodec.h"
 #include "site/SiteFile.h"
 
+#include "common/QtPrinters.h"
 #include "common/RunCli.h"
 #include "common/SampleSite.h"
 #include "common/TestFiles.h"
@@ -64,7 +65,7 @@ TEST(CliSiteNote, RefusalsAndUsage)
     ASSERT_EQ(writeSiteFile(site, threeGroupSite(), versionTag()), SiteFileStatus::Ok);
     const QByteArray bytes = test_files::readAll(site);
     const QString damaged = dir.filePath(QStringLiteral("damaged.tbsite"));
-    test_files::writeAll(damaged, QByteArray(bytes).replace(bytes.size() / 2, 64, QByteArray(64, '\xFF')));
+    test_files::writeAll(damaged, withGroupDamaged(bytes, threeGroupSite(), 1, versionTag()));
     const QString missing = dir.filePath(QStringLiteral("missing.tbsite"));
     const auto refusal = [](const QString &path) { return siteFileMessage(readSiteFile(path, versionTag())); };
     const QString out = dir.filePath(QStringLiteral("out.pdf"));

@@ -54,8 +54,8 @@ TEST(SiteNote, TitlePageSummarySpecificationThenEachGroupFromANewPage)
         pages.push_back(pdf::lines(path, p));
     ASSERT_EQ(static_cast<int>(pages.size()), written.pages);
 
-    // The title page and nothing else on it.
-    const QStringList &title = pages.front();
+    // The title page and nothing else on it; a line too long for the page may wrap.
+    const QString title = pdf::squeezed(pages.front().join(u' '));
     for (const QString &line : {QStringLiteral("Расчёт емкости АКБ и выбор источников резервированного питания"),
              QStringLiteral("Школа № 7, корпус Б"), QStringLiteral("Объект: Школа № 7, корпус Б"),
              QStringLiteral("Шифр документа: 12-2026-АПС"), QStringLiteral("Разработал: Иванова А. П."),

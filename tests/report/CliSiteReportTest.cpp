@@ -63,15 +63,16 @@ TEST(CliSiteReport, RefusalsAndUsage)
     const QString site = dir.filePath(QStringLiteral("site.tbsite"));
     ASSERT_EQ(writeSiteFile(site, threeGroupSite(), versionTag()), SiteFileStatus::Ok);
     const QByteArray bytes = test_files::readAll(site);
-    // The middle of the file overwritten, and its second half cut off.
+    // A byte of the second group's project changed, and the file's second half cut off.
     const QString damaged = dir.filePath(QStringLiteral("damaged.tbsite"));
-    test_files::writeAll(damaged, QByteArray(bytes).replace(bytes.size() / 2, 64, QByteArray(64, '\xFF')));
+    test_files::writeAll(damaged, withGroupDamaged(bytes, threeGroupSite(), 1, versionTag()));
     const QString cut = dir.filePath(QStringLiteral("cut.tbsite"));
     test_files::writeAll(cut, bytes.left(bytes.size() / 2));
     const QString project = dir.filePath(QStringLiteral("project.tbsite"));
     test_files::writeAll(project, test_files::readAll(QStringLiteral(TOKO_SAMPLE_DIR "/worked-12v.cnfg")));
     const auto refusal = [](const QString &path) { return siteFileMessage(readSiteFile(path, versionTag())); };
     const QString out = dir.filePath(QStringLiteral("out.xlsx"));
+    EXPECT_TRUE(refusal(damaged).contains(QStringLiteral("Этаж 2"))) << refusal(damaged).toStdString();
 
     expectRefusals(QStringLiteral("site-report"),
         {

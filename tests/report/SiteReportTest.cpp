@@ -197,7 +197,10 @@ TEST(SiteReportSheetNames, ValidDistinctAndNumbered)
         {0, QStringLiteral("O'"), QStringLiteral("1. O")},
         {0, QString(26, u'a') + emoji, QStringLiteral("1. ") + QString(26, u'a') + emoji},
         {0, QString(27, u'a') + emoji, QStringLiteral("1. ") + QString(27, u'a')}, // a pair is never cut
-        {0, QStringLiteral("a\tb\x01c"), QStringLiteral("1. a_b_c")},
+        {0,
+            QStringLiteral("a\tb\x01"
+                           "c"),
+            QStringLiteral("1. a_b_c")},
         {0, QStringLiteral("Сводка"), QStringLiteral("1. Сводка")},
     };
     for (const auto &c : cases) {
