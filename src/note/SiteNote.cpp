@@ -98,13 +98,13 @@ void SiteNoteWriter::summary()
     NoteBlock table = block(NoteBlockKind::Table);
     table.table.columns = {
         {plain(QStringLiteral("№")), 0.4, NoteAlign::Centre},
-        {plain(QStringLiteral("Группа")), 2.3, NoteAlign::Left},
+        {plain(QStringLiteral("Группа")), 2.2, NoteAlign::Left},
         {plain(QStringLiteral("U, В")), 0.55, NoteAlign::Centre},
-        {quantity(QStringLiteral("I"), QStringLiteral("д"), QStringLiteral(", А")), 1.05, NoteAlign::Right},
-        {quantity(QStringLiteral("I"), QStringLiteral("т"), QStringLiteral(", А")), 1.05, NoteAlign::Right},
+        {quantity(QStringLiteral("I"), QStringLiteral("д"), QStringLiteral(", А")), 1.15, NoteAlign::Right},
+        {quantity(QStringLiteral("I"), QStringLiteral("т"), QStringLiteral(", А")), 1.15, NoteAlign::Right},
         {quantity(QStringLiteral("C"), QStringLiteral("мин"), QStringLiteral(", А*ч")), 1.0, NoteAlign::Right},
-        {plain(QStringLiteral("РИП и АКБ")), 2.6, NoteAlign::Left},
-        {plain(QStringLiteral("Время от АКБ, ч")), 0.85, NoteAlign::Centre},
+        {plain(QStringLiteral("РИП и АКБ")), 2.3, NoteAlign::Left},
+        {plain(QStringLiteral("Время от АКБ, ч")), 1.05, NoteAlign::Centre},
         {concat(quantity(QStringLiteral("Q"), QStringLiteral("д"), QStringLiteral(" / ")),
              quantity(QStringLiteral("Q"), QStringLiteral("т"), QStringLiteral(", Вт"))),
             1.45, NoteAlign::Centre},
@@ -136,7 +136,7 @@ void SiteNoteWriter::summary()
             continue;
         NoteRow row;
         row.style = NoteRowStyle::Total;
-        row.cells = {{}, plain(QStringLiteral("Итого, группы %1 В").arg(voltage)), plain(QString::number(voltage)),
+        row.cells = {{}, plain(QStringLiteral("Итого %1 В").arg(voltage)), plain(QString::number(voltage)),
             plain(figure(voltage == 12 ? s.standbyCurrent12V : s.standbyCurrent24V)),
             plain(figure(voltage == 12 ? s.alarmCurrent12V : s.alarmCurrent24V)), {}, {}, {}, {}, {}};
         table.table.rows.push_back(std::move(row));

@@ -135,7 +135,7 @@ int writeSummaryTotals(const SiteSummary &summary, QChar separator, ReportSheet 
             [voltage](const GroupSummary &g) { return g.voltage == voltage; });
         if (!any)
             continue;
-        total(QStringLiteral("Итого, группы %1 В").arg(voltage));
+        total(QStringLiteral("Итого %1 В").arg(voltage));
         sheet.setInteger(row, VoltageColumn, voltage);
         figure(StandbyColumn, voltage == 12 ? summary.standbyCurrent12V : summary.standbyCurrent24V);
         figure(AlarmColumn, voltage == 12 ? summary.alarmCurrent12V : summary.alarmCurrent24V);

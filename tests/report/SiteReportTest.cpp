@@ -92,8 +92,8 @@ TEST_F(SiteReportFile, SummaryLinesAndTotalsAreThoseOfTheSite)
     EXPECT_EQ(summary.groups[2].state, GroupState::NoSupplyChosen);
     EXPECT_EQ(sheet->text(rowWith(*sheet, 2, QStringLiteral("Склад")), 14), QStringLiteral("РИП не выбран"));
 
-    const int at12 = rowWith(*sheet, 2, QStringLiteral("Итого, группы 12 В"));
-    const int at24 = rowWith(*sheet, 2, QStringLiteral("Итого, группы 24 В"));
+    const int at12 = rowWith(*sheet, 2, QStringLiteral("Итого 12 В"));
+    const int at24 = rowWith(*sheet, 2, QStringLiteral("Итого 24 В"));
     const int site = rowWith(*sheet, 2, QStringLiteral("Итого по объекту"));
     ASSERT_TRUE(at12 && at24 && site);
     EXPECT_EQ(sheet->text(at12, 4), figure(summary.standbyCurrent12V));
