@@ -1,4 +1,5 @@
-# bash completion for tokobalans-cli: the commands, their options and the project files.
+# bash completion for tokobalans-cli: the commands, their options and their files (projects, sites,
+# reports, PDF files).
 # Commands and options are read from the program's own --help, so they never drift from it.
 
 _tokobalans_cli_usage()
@@ -35,7 +36,8 @@ _tokobalans_cli()
         return
     fi
 
-    # The n-th file argument gets the extension its placeholder names (FILE.cnfg, OUT.xlsx).
+    # The n-th file argument gets the extension its placeholder names (FILE.cnfg, SITE.tbsite,
+    # OUT.xlsx, OUT.pdf).
     local files=() word i
     for word in $line; do
         [[ $word =~ ^[A-Z]+\.([a-z]+)$ ]] && files+=("${BASH_REMATCH[1]}")
