@@ -1,5 +1,4 @@
-# bash completion for tokobalans-cli: the commands, their options and their files (projects, sites,
-# reports, PDF files).
+# bash completion for tokobalans-cli: the commands, their options and the project files.
 # Commands and options are read from the program's own --help, so they never drift from it.
 
 _tokobalans_cli_usage()
@@ -36,11 +35,16 @@ _tokobalans_cli()
         return
     fi
 
-    # The n-th file argument gets the extension its placeholder names (FILE.cnfg, SITE.tbsite,
-    # OUT.xlsx, OUT.pdf).
-    local files=() word i
+    # The n-th file argument gets the extension its placeholder names (FILE.cnfg, OUT.xlsx); a
+    # placeholder without one (N) takes a value, and one that ends in "..." (GROUP.cnfg...) repeats.
+    local files=() word i repeated=
     for word in $line; do
-        [[ $word =~ ^[A-Z]+\.([a-z]+)$ ]] && files+=("${BASH_REMATCH[1]}")
+        if [[ $word =~ ^[A-Z]+\.([a-z]+)(\.\.\.)?$ ]]; then
+            files+=("${BASH_REMATCH[1]}")
+            [[ -n ${BASH_REMATCH[2]} ]] && repeated=${BASH_REMATCH[1]}
+        elif [[ $word =~ ^[A-Z]+$ ]]; then
+            files+=("")
+        fi
     done
     local position=0
     for ((i = 2; i < cword; i++)); do
@@ -52,6 +56,8 @@ _tokobalans_cli()
         ((position++))
     done
     if ((position < ${#files[@]})); then
-        _filedir "${files[position]}"
+        [[ -n ${files[position]} ]] && _filedir "${files[position]}"
+    elif [[ -n $repeated ]]; then
+        _filedir "$repeated"
     fi
 } && complete -F _tokobalans_cli tokobalans-cli

@@ -149,7 +149,14 @@ int writeSummaryTotals(const SiteSummary &summary, QChar separator, ReportSheet 
     ++row;
     sheet.setText(row, NameColumn,
         QStringLiteral("Групп с выбранным РИП: %1 из %2").arg(summary.readyGroups).arg(summary.groups.size()));
-    return row + 1;
+    ++row;
+    if (summary.readyGroups < static_cast<int>(summary.groups.size())) {
+        // Its supply's share is unknown until one is chosen.
+        sheet.setText(
+            row, NameColumn, QStringLiteral("Тепловыделение группы без выбранного РИП — только её оборудования."));
+        ++row;
+    }
+    return row;
 }
 
 QString timeLine(const QDateTime &time, const QLocale &locale)

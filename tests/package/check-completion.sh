@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the bash completion of tokobalans-cli as bash-completion does and checks what it offers:
-# the commands, a command's options, nothing after an option that takes a value, and the project,
-# site, report or PDF files by their extension.   check-completion.sh COMPLETION_FILE CLI_PROGRAM
+# the commands, a command's options, nothing after an option that takes a value, and the project
+# or report files by their extension.   check-completion.sh COMPLETION_FILE CLI_PROGRAM
 set -uo pipefail
 completion="$(realpath "${1:?usage: check-completion.sh COMPLETION_FILE CLI_PROGRAM}")"
 cli="$(realpath "${2:?usage: check-completion.sh COMPLETION_FILE CLI_PROGRAM}")"
@@ -15,7 +15,7 @@ source "$completion"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/sub"
-touch "$work/a.cnfg" "$work/b.cnfg" "$work/c.xlsx" "$work/notes.txt" "$work/d.tbsite" "$work/e.pdf"
+touch "$work/a.cnfg" "$work/b.cnfg" "$work/c.xlsx" "$work/notes.txt" "$work/s.tbsite" "$work/e.pdf"
 cd "$work" || exit 1
 
 # offers "WORDS TYPED SO FAR" "EXPECTED, sorted and space-separated": the last word is completed.
@@ -49,10 +49,14 @@ offers "tokobalans-cli budget --temperature 3 " "a.cnfg b.cnfg sub"
 offers "tokobalans-cli report a.cnfg " "c.xlsx sub"
 offers "tokobalans-cli resave a.cnfg " "a.cnfg b.cnfg sub"
 offers "tokobalans-cli budget a.cnfg " ""
-offers "tokobalans-cli site-report " "d.tbsite sub"
-offers "tokobalans-cli site-report d.tbsite " "c.xlsx sub"
-offers "tokobalans-cli site-note d.tbsite " "e.pdf sub"
-offers "tokobalans-cli site-note d.tbsite e.pdf " ""
+offers "tokobalans-cli site " "s.tbsite sub"
+offers "tokobalans-cli site-add s.tbsite a.cnfg b.cnfg " "a.cnfg b.cnfg sub"
+offers "tokobalans-cli site-export s.tbsite " ""
+offers "tokobalans-cli site-export s.tbsite 2 " "a.cnfg b.cnfg sub"
+offers "tokobalans-cli site-report " "s.tbsite sub"
+offers "tokobalans-cli site-report s.tbsite " "c.xlsx sub"
+offers "tokobalans-cli site-note s.tbsite " "e.pdf sub"
+offers "tokobalans-cli site-note s.tbsite e.pdf " ""
 
 ((failures == 0)) || exit 1
 echo "check-completion: ok"
