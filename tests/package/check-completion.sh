@@ -15,7 +15,7 @@ source "$completion"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/sub"
-touch "$work/a.cnfg" "$work/b.cnfg" "$work/c.xlsx" "$work/notes.txt" "$work/s.tbsite" "$work/e.pdf"
+touch "$work/a.cnfg" "$work/b.cnfg" "$work/c.xlsx" "$work/notes.txt" "$work/s.tbsite"
 cd "$work" || exit 1
 
 # offers "WORDS TYPED SO FAR" "EXPECTED, sorted and space-separated": the last word is completed.
@@ -53,6 +53,7 @@ offers "tokobalans-cli site " "s.tbsite sub"
 offers "tokobalans-cli site-add s.tbsite a.cnfg b.cnfg " "a.cnfg b.cnfg sub"
 offers "tokobalans-cli site-export s.tbsite " ""
 offers "tokobalans-cli site-export s.tbsite 2 " "a.cnfg b.cnfg sub"
+touch "$work/e.pdf"
 offers "tokobalans-cli site-report " "s.tbsite sub"
 offers "tokobalans-cli site-report s.tbsite " "c.xlsx sub"
 offers "tokobalans-cli site-note s.tbsite " "e.pdf sub"
