@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 using namespace toko;
 
@@ -70,27 +71,48 @@ static void BM_SiteReport(benchmark::State &state)
 }
 BENCHMARK(BM_SiteReport)->Unit(benchmark::kMillisecond);
 
+namespace {
+
+// Processor time of this process, in ms: what the writing costs apart from waiting for the disk
+// and for other programs on a busy machine.
+double processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+} // namespace
+
 // Both in turns within one run; "ratio" is the site's report over the sum of its groups' own
-// reports (goal: at most 1.2).
+// reports (goal: at most 1.2), "cpu_ratio" the same in processor time.
 static void BM_SiteToGroupReportsRatio(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const Fixture f;
     Clock::duration site{}, groups{};
+    double siteCpu = 0.0;
+    double groupsCpu = 0.0;
     for (auto _ : state) {
+        const double c0 = processorMs();
         const auto t0 = Clock::now();
         f.siteReport();
         const auto t1 = Clock::now();
+        const double c1 = processorMs();
         f.groupReports();
         const auto t2 = Clock::now();
+        const double c2 = processorMs();
         site += t1 - t0;
         groups += t2 - t1;
+        siteCpu += c1 - c0;
+        groupsCpu += c2 - c1;
     }
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const double n = static_cast<double>(state.iterations());
     state.counters["site_ms"] = ms(site) / n;
     state.counters["groups_ms"] = ms(groups) / n;
     state.counters["ratio"] = ms(groups) > 0 ? ms(site) / ms(groups) : 0;
+    state.counters["cpu_ratio"] = groupsCpu > 0 ? siteCpu / groupsCpu : 0;
 }
 BENCHMARK(BM_SiteToGroupReportsRatio)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
