@@ -201,7 +201,10 @@ void SiteNoteWriter::groups()
 {
     const std::size_t count = std::min(m_in.site.groups.size(), m_in.groups.size());
     for (std::size_t g = 0; g < count; ++g) {
-        const NoteInput input = noteInputOf(m_in.groups[g].workspace, m_in.fileName, m_in.time, m_in.version);
+        // A group has no file of its own: its note names the site's and its place there.
+        const QString file
+            = m_in.fileName.isEmpty() ? QString() : QStringLiteral("%1, группа %2").arg(m_in.fileName).arg(g + 1);
+        const NoteInput input = noteInputOf(m_in.groups[g].workspace, file, m_in.time, m_in.version);
         CalculationNote note = buildCalculationNote(input);
         add(block(NoteBlockKind::PageBreak));
         bool named = false;

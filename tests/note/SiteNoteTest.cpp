@@ -88,6 +88,8 @@ TEST(SiteNote, TitlePageSummarySpecificationThenEachGroupFromANewPage)
         SCOPED_TRACE(heading.toStdString());
         ASSERT_GT(page, previous);
         EXPECT_EQ(firstLine(pages[static_cast<std::size_t>(page) - 1]), GroupNoteTitle);
+        EXPECT_TRUE(pages[static_cast<std::size_t>(page) - 1].contains(
+            QStringLiteral("Файл проекта: школа.tbsite, группа %1").arg(g + 1)));
         previous = page;
     }
 }
