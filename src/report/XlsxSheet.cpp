@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <unordered_map>
 
+#ifdef Q_OS_UNIX
+#include <locale.h>
+#endif
+
 namespace toko {
 namespace {
 
@@ -214,12 +218,78 @@ void XlsxSheet::setDocumentTitle(const QString &title)
     m_documentTitle = documentPropertyText(title);
 }
 
+namespace {
+
+// libxlsxwriter prints the workbook's numbers (column widths, margins, cell values) with printf,
+// which takes the decimal separator of the locale the program runs in: a Russian desktop would
+// get "8,43" where the file format wants "8.43". The writing thread uses C's numbers meanwhile.
+class CNumbersWhileWriting {
+public:
+#ifdef Q_OS_UNIX
+    CNumbersWhileWriting()
+    {
+        // The thread's locale with C's numbers: everything else (texts) stays as it was.
+        const locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+        if (!base)
+            return;
+        m_c = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (!m_c) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_c);
+    }
+    ~CNumbersWhileWriting()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    bool ok() const
+    {
+        return m_c != static_cast<locale_t>(nullptr);
+    }
+
+private:
+    locale_t m_c = static_cast<locale_t>(nullptr);
+    locale_t m_previous = static_cast<locale_t>(nullptr);
+#else
+    bool ok() const
+    {
+        return true;
+    } // elsewhere the C runtime keeps C's numbers unless told
+#endif
+    Q_DISABLE_COPY_MOVE(CNumbersWhileWriting)
+};
+
+} // namespace
+
+bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
+{
+    const CNumbersWhileWriting cNumbers;
+    if (!cNumbers.ok())
+        return false;
+    lxw_workbook *workbook = workbook_new(fileName.constData());
+    if (!workbook)
+        return fillWorkbook(workbook, m_documentTitle, {this});
+}
+
 bool XlsxSheet::writeWorkbook(
     const QByteArray &fileName, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets)
 {
+    const CNumbersWhileWriting cNumbers;
+    if (!cNumbers.ok())
+        return false;
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return false;
+    return fillWorkbook(workbook, documentTitle, sheets);
+}
+
+bool XlsxSheet::fillWorkbook(
+    lxw_workbook *workbook, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets)
+{
     QByteArray title = documentTitle.toUtf8();
     if (!title.isEmpty()) {
         lxw_doc_properties properties{};
@@ -229,6 +299,7 @@ bool XlsxSheet::writeWorkbook(
             return false;
         }
     }
+    // Formats belong to the workbook: a style used on several sheets is written once.
     Formats formats(workbook);
     bool ok = !sheets.empty();
     for (const XlsxSheet *source : sheets) {
@@ -280,17 +351,18 @@ bool XlsxSheet::writeWorkbook(
     return ok && closed == LXW_NO_ERROR;
 }
 
-bool XlsxSheet::saveWorkbook(
-    const QString &path, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets)
+namespace {
+
+// libxlsxwriter writes a file by name: it writes into a private folder, and the finished file is
+// put in place the way projects are saved (links followed, locks honoured, synced, renamed over
+// the old report).
+template <typename Write> bool saveThroughScratch(const QString &path, Write write)
 {
-    // libxlsxwriter writes a file by name: it writes into a private folder, and the finished
-    // file is put in place the way projects are saved (links followed, locks honoured, synced,
-    // renamed over the old report).
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return false;
     const QString workbookPath = scratch.filePath(QStringLiteral("report.xlsx"));
-    if (!writeWorkbook(QFile::encodeName(workbookPath), documentTitle, sheets))
+    if (!write(QFile::encodeName(workbookPath)))
         return false;
     QFile workbook(workbookPath);
     if (!workbook.open(QIODevice::ReadOnly))
@@ -301,9 +373,11 @@ bool XlsxSheet::saveWorkbook(
     return replaceFile(path, bytes);
 }
 
+} // namespace
+
 bool XlsxSheet::save(const QString &path)
 {
-    return saveWorkbook(path, m_documentTitle, {this});
+    return saveThroughScratch(path, [this](const QByteArray &fileName) { return writeWorkbook(fileName); });
 }
 
 XlsxSheet &XlsxWorkbook::addSheet()
@@ -322,7 +396,8 @@ bool XlsxWorkbook::save(const QString &path) const
     sheets.reserve(m_sheets.size());
     for (const std::unique_ptr<XlsxSheet> &sheet : m_sheets)
         sheets.push_back(sheet.get());
-    return XlsxSheet::saveWorkbook(path, m_documentTitle, sheets);
+    return saveThroughScratch(
+        path, [&](const QByteArray &fileName) { return XlsxSheet::writeWorkbook(fileName, m_documentTitle, sheets); });
 }
 
 } // namespace toko

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+struct lxw_workbook; // libxlsxwriter's, used inside the writer only
+
 namespace toko {
 
 // Collects the sheet in memory and writes it as an .xlsx file on save, so no spreadsheet
@@ -56,11 +58,13 @@ private:
 
     Cell &cell(int row, int column);
     template <typename Change> void change(const CellRange &range, Change change);
-    // The sheets in this order, in one file; formats are shared by the whole workbook.
+    // The sheet alone, or the sheets in this order, in one file.
+    bool writeWorkbook(const QByteArray &fileName) const;
     static bool writeWorkbook(
         const QByteArray &fileName, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets);
-    static bool saveWorkbook(
-        const QString &path, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets);
+    // Writes the sheets into the workbook and closes it, which frees it.
+    static bool fillWorkbook(
+        lxw_workbook *workbook, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets);
 
     QString m_sheetName;
     QString m_documentTitle;
