@@ -272,7 +272,8 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
         return false;
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
-        return fillWorkbook(workbook, m_documentTitle, {this});
+        return false;
+    return fillWorkbook(workbook, m_documentTitle, {this});
 }
 
 bool XlsxSheet::writeWorkbook(
