@@ -37,6 +37,12 @@ ReportResult exportReportWithDefaults(const Workspace &workspace, const ReportSe
     return exportReport(workspace, settings, path, now, locale);
 }
 
+ReportResult exportSiteReportWithDefaults(const Site &site, const std::vector<CalculatedGroup> &groups,
+    const QString &path, const QDateTime &now, const QLocale &locale)
+{
+    return exportSiteReport(site, groups, path, now, locale);
+}
+
 UpdateCheckResult checkForUpdateOnce(const QByteArray &requestDocument, UpdateAnswer &answer,
     const VersionNumber &ownVersion, const UpdateServiceSettings &settings)
 {
@@ -44,8 +50,9 @@ UpdateCheckResult checkForUpdateOnce(const QByteArray &requestDocument, UpdateAn
 }
 
 const IoModule Module{{PrivateModuleBuildId, sizeof(IoModule)}, IoModuleAbi, sizeof(Workspace),
-    sizeof(ReportSettingsTexts), sizeof(UpdateServiceSettings), sizeof(UpdateAnswer), exportReportWithDefaults,
-    createUpdateCheck, checkForUpdateOnce};
+    sizeof(ReportSettingsTexts), sizeof(UpdateServiceSettings), sizeof(UpdateAnswer), sizeof(Site),
+    sizeof(CalculatedGroup), exportReportWithDefaults, exportSiteReportWithDefaults, createUpdateCheck,
+    checkForUpdateOnce};
 
 } // namespace
 } // namespace toko

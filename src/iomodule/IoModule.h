@@ -10,6 +10,7 @@
 #include "calc/Calc.h"
 #include "common/PrivateModule.h"
 #include "report/ReportExport.h"
+#include "report/SiteReport.h"
 #include "update/UpdateService.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace toko {
 
@@ -34,7 +36,7 @@ public:
 };
 
 // Raised whenever the table below or the types it passes change shape.
-inline constexpr int IoModuleAbi = 2;
+inline constexpr int IoModuleAbi = 3;
 inline constexpr const char *IoModuleEntry = "tokobalansIoModule";
 
 struct IoModule {
@@ -45,7 +47,12 @@ struct IoModule {
     std::size_t reportSettingsSize;
     std::size_t updateSettingsSize;
     std::size_t updateAnswerSize;
+    std::size_t siteSize;
+    std::size_t calculatedGroupSize;
     ReportResult (*exportReport)(const Workspace &workspace, const ReportSettingsTexts &settings, const QString &path,
+        const QDateTime &now, const QLocale &locale);
+    // The site's workbook (report/SiteReport.h).
+    ReportResult (*exportSiteReport)(const Site &site, const std::vector<CalculatedGroup> &groups, const QString &path,
         const QDateTime &now, const QLocale &locale);
     // The caller owns the check; finished may be called only while it exists.
     UpdateCheck *(*createUpdateCheck)(

@@ -15,7 +15,8 @@ bool sameBuild(const IoModule &module)
     return module.abi == IoModuleAbi && module.workspaceSize == sizeof(Workspace)
         && module.reportSettingsSize == sizeof(ReportSettingsTexts)
         && module.updateSettingsSize == sizeof(UpdateServiceSettings) && module.updateAnswerSize == sizeof(UpdateAnswer)
-        && module.exportReport && module.createUpdateCheck && module.checkForUpdateOnce;
+        && module.siteSize == sizeof(Site) && module.calculatedGroupSize == sizeof(CalculatedGroup)
+        && module.exportReport && module.exportSiteReport && module.createUpdateCheck && module.checkForUpdateOnce;
 }
 
 Loaded load()

@@ -59,6 +59,7 @@ enum class NoteBlockKind {
     Paragraph, // each line a paragraph of its own, wrapped to the width
     Formula, // indented lines kept on one page: the formula, the values put in, the result
     Table,
+    PageBreak, // what follows starts on a new page; draws nothing
 };
 
 struct NoteBlock {

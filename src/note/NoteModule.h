@@ -14,7 +14,7 @@ class QCoreApplication;
 namespace toko {
 
 // Raised whenever the table below or the note's types change shape.
-inline constexpr int NoteModuleAbi = 1;
+inline constexpr int NoteModuleAbi = 2;
 inline constexpr const char *NoteModuleEntry = "tokobalansNoteModule";
 
 struct NoteModule {

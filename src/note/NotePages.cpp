@@ -557,6 +557,7 @@ struct Item {
     double spaceBefore = 0.0;
     double height = 0.0;
     bool keepWithNext = false;
+    bool startsPage = false; // a page break comes before it
     // Text pieces: the wrapped lines (a range of the layout's boxes), their indent and colour.
     int firstBox = 0;
     int boxCount = 0;
@@ -702,11 +703,16 @@ private:
     void measure()
     {
         m_tables.resize(m_note.blocks.size());
+        bool breakPending = false;
         for (std::size_t b = 0; b < m_note.blocks.size(); ++b) {
             const NoteBlock &block = m_note.blocks[b];
             const int index = static_cast<int>(b);
             const bool tableFollows = b + 1 < m_note.blocks.size() && m_note.blocks[b + 1].kind == NoteBlockKind::Table;
+            const std::size_t firstItem = m_items.size();
             switch (block.kind) {
+            case NoteBlockKind::PageBreak:
+                breakPending = true;
+                break;
             case NoteBlockKind::Table:
                 measureTable(index, block);
                 break;
@@ -755,6 +761,10 @@ private:
                 break;
             }
             }
+            if (breakPending && m_items.size() > firstItem) {
+                m_items[firstItem].startsPage = true;
+                breakPending = false;
+            }
         }
     }
 
@@ -778,7 +788,7 @@ private:
             double need = needed(item, table, pageEmpty);
             if (item.keepWithNext && i + 1 < m_items.size())
                 need += needed(m_items[i + 1], item.kind == NotePiece::TableRow ? item.block : table, false);
-            if (!pageEmpty && y + need > m_bottom) {
+            if (!pageEmpty && (item.startsPage || y + need > m_bottom)) {
                 m_pages.emplace_back();
                 y = 0.0;
                 table = -1;

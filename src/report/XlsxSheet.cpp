@@ -273,7 +273,25 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return false;
-    QByteArray title = m_documentTitle.toUtf8();
+    return fillWorkbook(workbook, m_documentTitle, {this});
+}
+
+bool XlsxSheet::writeWorkbook(
+    const QByteArray &fileName, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets)
+{
+    const CNumbersWhileWriting cNumbers;
+    if (!cNumbers.ok())
+        return false;
+    lxw_workbook *workbook = workbook_new(fileName.constData());
+    if (!workbook)
+        return false;
+    return fillWorkbook(workbook, documentTitle, sheets);
+}
+
+bool XlsxSheet::fillWorkbook(
+    lxw_workbook *workbook, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets)
+{
+    QByteArray title = documentTitle.toUtf8();
     if (!title.isEmpty()) {
         lxw_doc_properties properties{};
         properties.title = title.data(); // copied by the workbook
@@ -282,26 +300,34 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
             return false;
         }
     }
-    const QByteArray sheetName = m_sheetName.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
-    bool ok = sheet != nullptr;
-    if (ok) {
-        if (m_orientation == PageOrientation::Landscape)
+    // Formats belong to the workbook: a style used on several sheets is written once.
+    Formats formats(workbook);
+    bool ok = !sheets.empty();
+    for (const XlsxSheet *source : sheets) {
+        if (!ok)
+            break;
+        const QByteArray sheetName = source->m_sheetName.toUtf8();
+        lxw_worksheet *sheet
+            = workbook_add_worksheet(workbook, source->m_sheetName.isEmpty() ? nullptr : sheetName.constData());
+        ok = sheet != nullptr;
+        if (!ok)
+            break;
+        if (source->m_orientation == PageOrientation::Landscape)
             worksheet_set_landscape(sheet);
-        if (m_sideMargins)
-            worksheet_set_margins(sheet, m_sideMargins->first, m_sideMargins->second, -1, -1);
-        if (m_fitToPageWidth)
+        if (source->m_sideMargins)
+            worksheet_set_margins(sheet, source->m_sideMargins->first, source->m_sideMargins->second, -1, -1);
+        if (source->m_fitToPageWidth)
             worksheet_fit_to_pages(sheet, 1, 0); // as many pages tall as needed
-        for (const auto &[column, width] : m_columnWidths) {
+        for (const auto &[column, width] : source->m_columnWidths) {
             if (column >= 1)
                 ok = ok && worksheet_set_column(sheet, column - 1, column - 1, width, nullptr) == LXW_NO_ERROR;
         }
 
-        Formats formats(workbook);
-        for (std::size_t r = 0; ok && r < m_rows.size(); ++r) {
+        const std::vector<std::vector<Cell>> &rows = source->m_rows;
+        for (std::size_t r = 0; ok && r < rows.size(); ++r) {
             const auto row = static_cast<lxw_row_t>(r);
-            for (std::size_t c = 0; ok && c < m_rows[r].size(); ++c) {
-                const Cell &cell = m_rows[r][c];
+            for (std::size_t c = 0; ok && c < rows[r].size(); ++c) {
+                const Cell &cell = rows[r][c];
                 const auto column = static_cast<lxw_col_t>(c);
                 lxw_format *format = formats.of(cell.style);
                 switch (cell.kind) {
@@ -326,16 +352,18 @@ bool XlsxSheet::writeWorkbook(const QByteArray &fileName) const
     return ok && closed == LXW_NO_ERROR;
 }
 
-bool XlsxSheet::save(const QString &path)
+namespace {
+
+// libxlsxwriter writes a file by name: it writes into a private folder, and the finished file is
+// put in place the way projects are saved (links followed, locks honoured, synced, renamed over
+// the old report).
+template <typename Write> bool saveThroughScratch(const QString &path, Write write)
 {
-    // libxlsxwriter writes a file by name: it writes into a private folder, and the finished
-    // file is put in place the way projects are saved (links followed, locks honoured, synced,
-    // renamed over the old report).
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return false;
     const QString workbookPath = scratch.filePath(QStringLiteral("report.xlsx"));
-    if (!writeWorkbook(QFile::encodeName(workbookPath)))
+    if (!write(QFile::encodeName(workbookPath)))
         return false;
     QFile workbook(workbookPath);
     if (!workbook.open(QIODevice::ReadOnly))
@@ -344,6 +372,33 @@ bool XlsxSheet::save(const QString &path)
     if (workbook.error() != QFileDevice::NoError || bytes.isEmpty())
         return false;
     return replaceFile(path, bytes);
+}
+
+} // namespace
+
+bool XlsxSheet::save(const QString &path)
+{
+    return saveThroughScratch(path, [this](const QByteArray &fileName) { return writeWorkbook(fileName); });
+}
+
+XlsxSheet &XlsxWorkbook::addSheet()
+{
+    return *m_sheets.emplace_back(std::make_unique<XlsxSheet>());
+}
+
+void XlsxWorkbook::setDocumentTitle(const QString &title)
+{
+    m_documentTitle = documentPropertyText(title);
+}
+
+bool XlsxWorkbook::save(const QString &path) const
+{
+    std::vector<const XlsxSheet *> sheets;
+    sheets.reserve(m_sheets.size());
+    for (const std::unique_ptr<XlsxSheet> &sheet : m_sheets)
+        sheets.push_back(sheet.get());
+    return saveThroughScratch(
+        path, [&](const QByteArray &fileName) { return XlsxSheet::writeWorkbook(fileName, m_documentTitle, sheets); });
 }
 
 } // namespace toko

@@ -3,8 +3,11 @@
 #include "report/ReportSheet.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+struct lxw_workbook; // libxlsxwriter's, used inside the writer only
 
 namespace toko {
 
@@ -51,9 +54,17 @@ public:
     };
 
 private:
+    friend class XlsxWorkbook;
+
     Cell &cell(int row, int column);
     template <typename Change> void change(const CellRange &range, Change change);
+    // The sheet alone, or the sheets in this order, in one file.
     bool writeWorkbook(const QByteArray &fileName) const;
+    static bool writeWorkbook(
+        const QByteArray &fileName, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets);
+    // Writes the sheets into the workbook and closes it, which frees it.
+    static bool fillWorkbook(
+        lxw_workbook *workbook, const QString &documentTitle, const std::vector<const XlsxSheet *> &sheets);
 
     QString m_sheetName;
     QString m_documentTitle;
@@ -62,6 +73,22 @@ private:
     bool m_fitToPageWidth = false;
     std::vector<std::pair<int, double>> m_columnWidths; // the last width of a column wins
     std::vector<std::vector<Cell>> m_rows; // [row - 1][column - 1]
+};
+
+// Several sheets in one .xlsx file, saved as one sheet is. Each sheet keeps its own page setup;
+// the document title is the workbook's (the sheets' own titles are not used). Sheet names must
+// be valid and distinct, or the save fails.
+class XlsxWorkbook {
+public:
+    // A new, empty sheet after the others; it lives as long as the workbook.
+    XlsxSheet &addSheet();
+    int sheetCount() const { return static_cast<int>(m_sheets.size()); }
+    void setDocumentTitle(const QString &title);
+    bool save(const QString &path) const;
+
+private:
+    std::vector<std::unique_ptr<XlsxSheet>> m_sheets;
+    QString m_documentTitle;
 };
 
 } // namespace toko

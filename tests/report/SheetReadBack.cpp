@@ -31,10 +31,10 @@ QStringList ReadSheet::columnA() const
     return texts;
 }
 
-std::optional<ReadSheet> readBack(const QString &path)
+std::optional<ReadSheet> readBack(const QString &path, int sheetIndex)
 {
     QProcess reader;
-    reader.start(QStringLiteral(TOKO_PYTHON), {QStringLiteral(TOKO_READ_XLSX), path});
+    reader.start(QStringLiteral(TOKO_PYTHON), {QStringLiteral(TOKO_READ_XLSX), path, QString::number(sheetIndex)});
     if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
         ADD_FAILURE() << "reading " << path.toStdString() << " failed: " << reader.readAllStandardError().toStdString();
         return std::nullopt;

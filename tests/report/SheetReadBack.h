@@ -43,6 +43,7 @@ struct ReadSheet {
     QStringList columnA() const;
 };
 
-// Reads the file; a failure to run the reader is reported through GoogleTest and gives nullopt.
-// Every XML part must be well-formed to a strict parser; any that is not is a test failure.
-std::optional<ReadSheet> readBack(const QString &path);
+// Reads one sheet of the file (by position, from 0); sheetNames lists them all. A failure to run
+// the reader is reported through GoogleTest and gives nullopt. Every XML part must be
+// well-formed to a strict parser; any that is not is a test failure.
+std::optional<ReadSheet> readBack(const QString &path, int sheet = 0);

@@ -1,6 +1,6 @@
 """Prints what a spreadsheet application would see of an .xlsx file, as JSON.
 
-Usage: read_xlsx.py FILE.xlsx
+Usage: read_xlsx.py FILE.xlsx [SHEET]    (SHEET: the sheet's position, from 0; the first by default)
 """
 import json
 import re
@@ -50,14 +50,14 @@ def shared_strings(path):
     return texts
 
 
-def main(path):
+def main(path, index=0):
     bad = malformed_parts(path)
     if bad:
         # openpyxl may not even open such a file: report what is wrong and nothing else.
         json.dump({"malformed": bad}, sys.stdout)
         return
     book = openpyxl.load_workbook(path)
-    sheet = book.worksheets[0]
+    sheet = book.worksheets[index]
     cells = []
     for row in sheet.iter_rows():
         for cell in row:
@@ -76,6 +76,7 @@ def main(path):
             })
     with zipfile.ZipFile(path) as archive:
         names = [n for n in archive.namelist() if n.startswith("xl/worksheets/") and n.endswith(".xml")]
+        # Formulas are counted over every sheet of the file.
         xml = "".join(archive.read(n).decode("utf-8") for n in names)
     json.dump({
         "sheets": book.sheetnames,
@@ -96,4 +97,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 0)

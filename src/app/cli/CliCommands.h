@@ -12,6 +12,10 @@
 
 class QCoreApplication;
 
+namespace toko {
+struct NoteModule;
+}
+
 namespace toko::cli {
 
 // Exit statuses shared by all commands.
@@ -57,5 +61,11 @@ int runSite(const QStringList &args, CliContext &context);
 int runSiteAdd(const QStringList &args, CliContext &context);
 int runSiteExport(const QStringList &args, CliContext &context);
 QCoreApplication *makeNoteApplication(int &argc, char **argv);
+// The pages module makeNoteApplication loaded; null, with the reason in error, when it could not.
+const NoteModule *loadedNoteModule(QString &error);
+
+// The site's documents: site-report (the workbook) and site-note (the PDF).
+int runSiteReport(const QStringList &args, CliContext &context);
+int runSiteNote(const QStringList &args, CliContext &context);
 
 } // namespace toko::cli

@@ -51,6 +51,12 @@ QCoreApplication *makeNoteApplication(int &argc, char **argv)
     return loadedModule->createApplication(argc, argv);
 }
 
+const NoteModule *loadedNoteModule(QString &error)
+{
+    error = moduleError;
+    return loadedModule;
+}
+
 int runNote(const QStringList &args, CliContext &context)
 {
     ProjectRunRequest request;

@@ -45,6 +45,14 @@ constexpr CliCommand Commands[] = {
         runSiteAdd},
     {"site-export", "site-export SITE.tbsite N OUT.cnfg", "сохранить группу N объекта (от 1) в файл проекта",
         runSiteExport},
+    {"site-report", "site-report SITE.tbsite OUT.xlsx",
+        "открыть объект, выполнить полный расчёт каждой группы и сохранить отчёт Excel: сводка, спецификация и "
+        "лист каждой группы",
+        runSiteReport},
+    {"site-note", "site-note SITE.tbsite OUT.pdf",
+        "открыть объект, выполнить полный расчёт каждой группы и сохранить расчёт объекта в PDF (A4): титульный "
+        "лист, сводка, спецификация и расчёт каждой группы",
+        runSiteNote, makeNoteApplication},
 };
 
 const CliCommand *findCommand(QStringView name)
