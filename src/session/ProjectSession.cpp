@@ -261,6 +261,19 @@ SessionChanges ProjectSession::calculateUnlessShown()
     return calculate();
 }
 
+SessionChanges ProjectSession::showProject(const Project &project)
+{
+    m_ws.project = project;
+    ClearResults(m_ws);
+    m_calculationDue = false;
+    offerCalculation();
+    SessionChanges changes;
+    changes.rows = true;
+    changes.settings = true;
+    changes.title = true;
+    return recalculated(changes, false);
+}
+
 OpenOutcome ProjectSession::open(const QString &path)
 {
     OpenOutcome outcome;

@@ -91,6 +91,11 @@ public:
     SessionChanges chooseListedSupply(int listingRow);
     SessionChanges calculateUnlessShown();
 
+    // Shows another project in its place, as a file brings one: results cleared and recalculated,
+    // "Рассчитать" on offer. The document's file and saved state stay (a site's group comes on
+    // screen this way).
+    SessionChanges showProject(const Project &project);
+
     // Files. A refused file leaves the document as it was.
     OpenOutcome open(const QString &path);
     ProjectFileStatus save(const QString &path);

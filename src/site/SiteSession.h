@@ -65,6 +65,7 @@ public:
     bool renameGroup(int index, QStringView name);
     // Asks "Удалить группу «…»?" first; the last group is never removed, it is emptied.
     SessionChanges removeGroup(int index, bool *removed = nullptr);
+    // The group on screen stays on screen wherever it moves.
     bool moveGroup(int from, int to);
 
     // "Рассчитать" for the group on screen, with its chosen supply picked again when listed.
@@ -82,26 +83,35 @@ public:
     QString caption() const; // with Qt's modified mark "[*]"
     bool hasUnsavedChanges() const;
 
-    // Opening a site replaces the document only when the file is read whole.
+    // Opening replaces the document only when the file is read whole. A project file opens as a
+    // document of its own, as always.
     SiteOpenOutcome openSite(const QString &path);
+    OpenOutcome openProject(const QString &path);
     SiteFileStatus saveSite(const QString &path);
     // A group written back as a project file any reader of that format reads.
     ProjectFileStatus exportGroup(int index, const QString &path) const;
 
 private:
+    struct GroupCache {
+        bool needsCalculation = false;
+        bool valid = false; // calculated holds the group as the site holds it
+        CalculatedGroup calculated;
+    };
+
+    bool hasGroup(int index) const { return index >= 0 && index < groupCount(); }
     void storeCurrent() const; // the group on screen back into the site
     SessionChanges show(int index);
-    SupplyChoice choiceShown() const;
+    void insertGroup(int position, SiteGroup group);
+    const CalculatedGroup &calculated(int index) const;
+    void resetToProject(); // the document is the group's project again
 
     Messages &m_messages;
-    VersionNumber m_version;
     double m_versionTag;
     ProjectSession m_group;
     bool m_isSite = false;
-    // The site's groups; the current one is as it was when it came on screen until storeCurrent.
+    // The site's groups; the one on screen is brought up to date by storeCurrent.
     mutable Site m_site;
-    mutable std::vector<bool> m_needsCalculation;
-    mutable std::vector<CalculatedGroup> m_calculated; // of groups not on screen
+    mutable std::vector<GroupCache> m_cache; // one per group
     int m_current = 0;
     QString m_filePath;
     Site m_saved;

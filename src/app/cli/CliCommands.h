@@ -53,6 +53,9 @@ int runResave(const QStringList &args, CliContext &context);
 int runReport(const QStringList &args, CliContext &context);
 int runCheckUpdate(const QStringList &args, CliContext &context);
 int runNote(const QStringList &args, CliContext &context);
+int runSite(const QStringList &args, CliContext &context);
+int runSiteAdd(const QStringList &args, CliContext &context);
+int runSiteExport(const QStringList &args, CliContext &context);
 QCoreApplication *makeNoteApplication(int &argc, char **argv);
 
 } // namespace toko::cli

@@ -35,6 +35,16 @@ constexpr CliCommand Commands[] = {
         "открыть проект, выполнить полный расчёт, выбрать строку K списка источников питания и сохранить "
         "расчёт с формулами в PDF (A4)",
         runNote, makeNoteApplication},
+    {"site", "site SITE.tbsite [--json]",
+        "открыть объект и рассчитать все его группы: бюджет каждой группы (как budget --json), сводка и спецификация "
+        "оборудования",
+        runSite},
+    {"site-add", "site-add SITE.tbsite GROUP.cnfg... [--choose K]",
+        "добавить проекты в объект группами (объект создаётся, если его нет); K: строка списка источников питания "
+        "каждой группы, от 0",
+        runSiteAdd},
+    {"site-export", "site-export SITE.tbsite N OUT.cnfg", "сохранить группу N объекта (от 1) в файл проекта",
+        runSiteExport},
 };
 
 const CliCommand *findCommand(QStringView name)
