@@ -109,10 +109,11 @@ void TForm1::showSite()
     if (m_groupsPanel->isHidden() == isSite) {
         // The list takes a column of its own: the window grows by it, and gives it back.
         const int column = m_groupsPanel->width();
+        const int wanted = width() + (isSite ? column : -column); // before the minimum moves it
         m_groupsPanel->setVisible(isSite);
         setMinimumWidth(m_bodyMinimumWidth + (isSite ? column : 0));
         if (!isMaximized() && !isFullScreen())
-            resize(std::max(minimumWidth(), width() + (isSite ? column : -column)), height());
+            resize(std::max(minimumWidth(), wanted), height());
         layoutBody();
     }
     if (isSite) {

@@ -30,7 +30,7 @@ class ScriptedFileDialogs : public FileDialogs {
 public:
     void expect(const QString &answer) { m_answers.push_back(answer); }
     // Several files for a dialog that takes several.
-    void expect(const QStringList &answer) { m_answers.push_back(answer.join(QLatin1Char('\n'))); }
+    void expectFiles(const QStringList &answer) { m_answers.push_back(answer.join(QLatin1Char('\n'))); }
     QString openFileName(QWidget *parent, const FileDialogRequest &request) override;
     QStringList openFileNames(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
