@@ -166,7 +166,8 @@ private:
 
     // The site: its menu on the tool bar, the group list beside the panels, the summary.
     void createSite();
-    void showSite(); // the group list (shown for a site only) and an open summary
+    void showSite(); // the group list and the document's state
+    void showGroupList(); // shown for a site only, with an open summary
     void showSiteChanges(const SessionChanges &changes); // after a group operation
     GroupLine groupLine(int index) const;
     void showCurrentGroup(); // its line and an open summary, after an edit of the group on screen

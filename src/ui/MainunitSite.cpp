@@ -105,6 +105,12 @@ GroupLine TForm1::groupLine(int index) const
 
 void TForm1::showSite()
 {
+    showGroupList();
+    showButtons();
+}
+
+void TForm1::showGroupList()
+{
     const bool isSite = m_site.isSite();
     if (m_groupsPanel->isHidden() == isSite) {
         // The list takes a column of its own: the window grows by it, and gives it back.
@@ -130,24 +136,24 @@ void TForm1::showSite()
         else
             m_summaryView->hide();
     }
-    showButtons();
 }
 
 void TForm1::showCurrentGroup()
 {
-    if (!m_groupsPanel || !m_site.isSite())
+    if (!m_groupsPanel || !m_site.isSite() || m_groupsPanel->isHidden())
         return;
     m_groupsPanel->showGroup(m_site.currentGroup(), groupLine(m_site.currentGroup()));
     if (m_summaryView && m_summaryView->isVisible())
         m_summaryView->showSite(m_site.info(), m_site.summary(), m_site.specification(), m_session.decimalSeparator());
 }
 
+// showChanges shows the document's state already; the other groups' lines follow here.
 void TForm1::showSiteChanges(const SessionChanges &changes)
 {
     showChanges(changes);
     if (changes.newListing)
         m_selectionPanel->scrollRowsToTop();
-    showSite();
+    showGroupList();
 }
 
 void TForm1::SiteNewClick()
