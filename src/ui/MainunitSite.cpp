@@ -223,15 +223,20 @@ void TForm1::SiteSummaryClick()
     if (!m_summaryView) {
         m_summaryView = new SiteSummaryView(this);
         m_summaryView->setWindowFlag(Qt::Window);
+        // A window of its own takes the application's font, not the main window's.
+        m_summaryView->setFont(font());
         connect(m_summaryView, &SiteSummaryView::infoEdited, this, [this](const SiteInfo &info) {
             m_site.setInfo(info);
             showButtons();
         });
     }
+    const bool first = m_summaryView->isHidden();
     m_summaryView->show();
     m_summaryView->raise();
     m_summaryView->activateWindow();
     showSite();
+    if (first)
+        m_summaryView->sizeToContents();
 }
 
 void TForm1::SiteGroupExportClick()

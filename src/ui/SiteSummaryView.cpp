@@ -8,9 +8,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace toko {
 namespace {
@@ -39,6 +43,7 @@ QTableWidget *readOnlyTable(const char *name, const QString &accessibleName, QWi
     table->setTabKeyNavigation(false); // Tab leaves the table, the arrows move inside it
     table->setFocusPolicy(Qt::StrongFocus);
     table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->setWordWrap(false);
     return table;
@@ -127,7 +132,20 @@ SiteSummaryView::SiteSummaryView(QWidget *parent)
     buttons->setObjectName(QStringLiteral("SiteSummaryButtons"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
-    resize(980, 520);
+    resize(720, 480);
+}
+
+void SiteSummaryView::sizeToContents()
+{
+    int columns = 0;
+    for (int i = 0; i < m_summary->columnCount(); ++i)
+        columns += m_summary->columnWidth(i);
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = columns + 2 * m_summary->frameWidth() + m_summary->verticalScrollBar()->sizeHint().width()
+        + margins.left() + margins.right() + 8;
+    if (const QScreen *shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width());
+    resize(std::max(width(), wanted), height());
 }
 
 SiteInfo SiteSummaryView::typedInfo() const

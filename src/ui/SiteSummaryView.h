@@ -23,6 +23,9 @@ public:
     void showSite(const SiteInfo &info, const SiteSummary &summary, const EquipmentSpecification &specification,
         QChar decimalSeparator);
 
+    // Wide enough for every column of the summary, within the screen it is on.
+    void sizeToContents();
+
     QTableWidget *summaryTable() const { return m_summary; }
     QTableWidget *specificationTable() const { return m_specification; }
 
