@@ -50,7 +50,14 @@ void TForm1::createSite()
     connect(m_groupsPanel, &SiteGroupsPanel::summaryClicked, this, &TForm1::SiteSummaryClick);
     connect(m_groupsPanel, &SiteGroupsPanel::groupEntered, this, [this] { m_selectionPanel->focusRows(); });
 
+    // Tab visits the list and its buttons after the tool bar, before the settings; hidden, they
+    // are passed over.
     auto *button = findChild<QToolButton *>(QStringLiteral("ToolButtonSite"));
+    QWidget *previous = button;
+    for (QWidget *control : m_groupsPanel->focusOrder()) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
     m_siteMenu = new QMenu(button);
     m_siteMenu->setObjectName(QStringLiteral("SiteMenu"));
     m_siteMenu->setAccessibleName(QStringLiteral("Объект"));

@@ -157,6 +157,7 @@ SiteGroupsPanel::SiteGroupsPanel(QWidget *parent)
     m_list->setAccessibleDescription(QStringLiteral(
         "Insert — добавить, Ctrl+D — копия, F2 — переименовать, Delete — удалить, Alt+стрелки — переместить"));
     caption->setBuddy(m_list);
+    m_focusOrder.push_back(m_list);
     layout->addWidget(m_list, 1);
 
     auto *buttons = new QGridLayout;
@@ -227,6 +228,7 @@ QToolButton *SiteGroupsPanel::addButton(const char *name, const QString &text, c
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::TabFocus);
+    m_focusOrder.push_back(button);
     return button;
 }
 

@@ -64,6 +64,8 @@ public:
     SiteGroupList *list() const { return m_list; }
     // The current group's name in its editor.
     void editCurrentName();
+    // The list, then the buttons in reading order: the order Tab visits them in.
+    const std::vector<QWidget *> &focusOrder() const { return m_focusOrder; }
 
 signals:
     void groupChosen(int index);
@@ -82,6 +84,7 @@ private:
     QToolButton *addButton(const char *name, const QString &text, const QString &hint);
 
     SiteGroupList *m_list = nullptr;
+    std::vector<QWidget *> m_focusOrder;
     bool m_showing = false; // the list is being filled: its current row is not the user's choice
 };
 

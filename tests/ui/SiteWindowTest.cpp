@@ -181,6 +181,22 @@ TEST_F(SiteWindowTest, SwitchingGroupsShowsEachGroupsRows)
     EXPECT_FALSE(groups()->hasFocus());
 }
 
+// Tab reaches the list and its buttons between the tool bar and the settings.
+TEST_F(SiteWindowTest, TabVisitsTheGroupListAfterTheToolBar)
+{
+    openSite(threeGroups());
+    activate();
+    widget<QWidget>("ToolButtonSite")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited,
+        (QStringList{"SiteGroups", "SiteGroupAdd", "SiteGroupAddFiles", "SiteGroupDuplicate", "SiteGroupRemove",
+            "SiteGroupRename", "SiteGroupUp", "SiteGroupDown", "SiteSummaryButton", "Chk12V"}));
+}
+
 TEST_F(SiteWindowTest, ListLinesCarryNameVoltageAndMark)
 {
     openSite(threeGroups());
