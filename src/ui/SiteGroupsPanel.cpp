@@ -84,6 +84,8 @@ SiteGroupList::SiteGroupList(QWidget *parent)
     setItemDelegate(new GroupNameDelegate(this));
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line each: a changed line does not make the view measure all of them again.
+    setUniformItemSizes(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
