@@ -1,4 +1,4 @@
-# bash completion for tokobalans-cli: the commands, their options and the project and site files.
+# bash completion for tokobalans-cli: the commands, their options and the project files.
 # Commands and options are read from the program's own --help, so they never drift from it.
 
 _tokobalans_cli_usage()
@@ -35,16 +35,10 @@ _tokobalans_cli()
         return
     fi
 
-    # The n-th argument gets the extension its placeholder names (FILE.cnfg, OUT.xlsx); one that
-    # names none (N) gets nothing, and a placeholder that repeats (GROUP.cnfg...) takes the rest.
-    local files=() repeat="" word i
-    for word in $(sed -e 's/\[[^]]*\]//g' <<<"$line" | cut -d' ' -f2-); do
-        if [[ $word =~ ^[A-Z]+\.([a-z]+)(\.\.\.)?$ ]]; then
-            files+=("${BASH_REMATCH[1]}")
-            [[ -n ${BASH_REMATCH[2]} ]] && repeat=${BASH_REMATCH[1]}
-        else
-            files+=("")
-        fi
+    # The n-th file argument gets the extension its placeholder names (FILE.cnfg, OUT.xlsx).
+    local files=() word i
+    for word in $line; do
+        [[ $word =~ ^[A-Z]+\.([a-z]+)$ ]] && files+=("${BASH_REMATCH[1]}")
     done
     local position=0
     for ((i = 2; i < cword; i++)); do
@@ -55,9 +49,7 @@ _tokobalans_cli()
         fi
         ((position++))
     done
-    local extension=$repeat
-    ((position < ${#files[@]})) && extension=${files[position]}
-    if [[ -n $extension ]]; then
-        _filedir "$extension"
+    if ((position < ${#files[@]})); then
+        _filedir "${files[position]}"
     fi
 } && complete -F _tokobalans_cli tokobalans-cli

@@ -15,7 +15,7 @@ source "$completion"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/sub"
-touch "$work/a.cnfg" "$work/b.cnfg" "$work/c.xlsx" "$work/notes.txt" "$work/s.tbsite"
+touch "$work/a.cnfg" "$work/b.cnfg" "$work/c.xlsx" "$work/notes.txt"
 cd "$work" || exit 1
 
 # offers "WORDS TYPED SO FAR" "EXPECTED, sorted and space-separated": the last word is completed.
@@ -48,11 +48,6 @@ offers "tokobalans-cli budget " "a.cnfg b.cnfg sub"
 offers "tokobalans-cli budget --temperature 3 " "a.cnfg b.cnfg sub"
 offers "tokobalans-cli report a.cnfg " "c.xlsx sub"
 offers "tokobalans-cli resave a.cnfg " "a.cnfg b.cnfg sub"
-offers "tokobalans-cli site " "s.tbsite sub"
-offers "tokobalans-cli site-add s.tbsite " "a.cnfg b.cnfg sub"
-offers "tokobalans-cli site-add s.tbsite a.cnfg b.cnfg " "a.cnfg b.cnfg sub"
-offers "tokobalans-cli site-export s.tbsite " ""
-offers "tokobalans-cli site-export s.tbsite 2 " "a.cnfg b.cnfg sub"
 offers "tokobalans-cli budget a.cnfg " ""
 
 ((failures == 0)) || exit 1
