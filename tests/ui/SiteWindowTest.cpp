@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTableWidget>
 #include <QTest>
@@ -179,6 +180,28 @@ TEST_F(SiteWindowTest, SwitchingGroupsShowsEachGroupsRows)
     // Enter goes on to the group's devices.
     press(Qt::Key_Return);
     EXPECT_FALSE(groups()->hasFocus());
+}
+
+// What a screen reader meets: every control of the site has a name of its own and one to read.
+TEST_F(SiteWindowTest, EverySiteControlHasANameAndAnAccessibleName)
+{
+    openSite(threeGroups());
+    openSummary();
+    std::vector<QWidget *> controls;
+    for (const char *name : {"ToolButtonSite", "SiteGroupsPanel", "SiteGroups", "SiteGroupAdd", "SiteGroupAddFiles",
+             "SiteGroupDuplicate", "SiteGroupRemove", "SiteGroupRename", "SiteGroupUp", "SiteGroupDown",
+             "SiteSummaryButton", "SiteSummaryDialog", "SiteName", "SiteDocumentCode", "SiteDesigner", "SiteTabs",
+             "SiteSummaryTable", "SiteSpecificationTable", "SiteSpecificationWarnings"})
+        controls.push_back(widget<QWidget>(name));
+    for (QWidget *control : controls) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    }
+    // The menu's entries say what they do.
+    auto *menu = widget<QToolButton>("ToolButtonSite")->menu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions())
+        EXPECT_TRUE(action->isSeparator() || (!action->text().isEmpty() && !action->objectName().isEmpty()));
 }
 
 // Tab reaches the list and its buttons between the tool bar and the settings.
