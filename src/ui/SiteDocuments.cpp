@@ -7,9 +7,9 @@
 #if __has_include("report/SiteReport.h") && __has_include("note/SiteNote.h")
 #define TOKO_SITE_DOCUMENTS 1
 #include "common/Messages.h"
+#include "iomodule/IoModule.h"
 #include "note/NotePages.h"
 #include "note/SiteNote.h"
-#include "report/SiteReport.h"
 #include "update/ProductVersion.h"
 
 #include <QDateTime>
@@ -37,9 +37,16 @@ void TForm1::createSiteDocumentActions(QMenu &menu)
             QStringLiteral("SaveDialogSiteReport"), QStringLiteral("Файл Excel (*.xlsx)"), QStringLiteral("xlsx"));
         if (path.isEmpty())
             return;
+        // The workbook's writer comes from the module tokobalans-io, as a group's report does.
+        QString error;
+        const IoModule *module = loadIoModule(error);
+        if (!module) {
+            m_messages.show(notice(error, MessageIcon::Error));
+            return;
+        }
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const ReportResult result
-            = exportSiteReport(m_site.site(), m_site.calculatedGroups(), path, QDateTime::currentDateTime());
+        const ReportResult result = module->exportSiteReport(
+            m_site.site(), m_site.calculatedGroups(), path, QDateTime::currentDateTime(), QLocale::system());
         QGuiApplication::restoreOverrideCursor();
         if (!result.saved)
             m_messages.show(reportFailureMessage(result));
