@@ -113,6 +113,8 @@ void BM_SwitchGroupPainted(benchmark::State &state)
         state.SkipWithError("a switch painted nothing");
         return;
     }
+    // The first switch after the open also builds what the window had not shown yet.
+    state.counters["first_ms"] = times.front();
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["max_ms"] = times.back();
