@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -84,8 +85,16 @@ void BM_SwitchGroupPainted(benchmark::State &state)
     }
     PaintCounter counter;
     qApp->installEventFilter(&counter);
-    // Every group once calculated, as the list's marks have it after the open.
-    QApplication::processEvents();
+    // The window on screen (an X server maps it some time after show()) and its first paint
+    // done, so that the first switch is timed alone; every group is calculated once by then, as
+    // the list's marks have it after the open.
+    QElapsedTimer settling;
+    settling.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && settling.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    settling.restart();
+    while (settling.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
     std::vector<double> times;
     int next = 1;
