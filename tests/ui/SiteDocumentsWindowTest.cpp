@@ -13,12 +13,30 @@
 #include "site/SiteFile.h"
 
 #include <QAction>
+#include <QPdfWriter>
 #include <QToolButton>
 
 namespace toko::testing_support {
 namespace {
 
 constexpr double Tag = samples::VersionTag;
+
+// Takes the pages a printer would, into a PDF file, with no dialog at all.
+class PdfPrinter : public NotePrintDialogs {
+public:
+    bool printWithPreview(QWidget *, const NotePrintJob &job) override
+    {
+        documentName = job.documentName;
+        QPdfWriter writer(path);
+        writer.setPageLayout(job.pageLayout);
+        pages = job.renderPages(writer);
+        return true;
+    }
+
+    QString path;
+    QString documentName;
+    int pages = 0;
+};
 
 class SiteDocumentsWindowTest : public FormTest {
 protected:
@@ -70,6 +88,29 @@ TEST_F(SiteDocumentsWindowTest, WorkbookHoldsTheSummarySpecificationAndEveryGrou
     for (const auto &[at, cell] : summary->cells)
         named = named || cell.value.toString() == supply;
     EXPECT_TRUE(named) << supply.toStdString();
+}
+
+TEST_F(SiteDocumentsWindowTest, PrintedNoteIsTheSitesNote)
+{
+    // A window whose printer writes a file.
+    PdfPrinter printer;
+    printer.path = dir.filePath(QStringLiteral("напечатано.pdf"));
+    FormOptions printing = options(96);
+    printing.notePrintDialogs = &printer;
+    form.reset();
+    form = std::make_unique<TForm1>(messages, printing);
+    form->show();
+    activate();
+    openSite();
+
+    auto *print = form->findChild<QAction *>(QStringLiteral("ActionSitePrint"));
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    EXPECT_GT(printer.pages, 3);
+    EXPECT_EQ(pdf::pageCount(printer.path), printer.pages);
+    const QString text = pdf::squeezed(pdf::text(printer.path));
+    for (const QString &expected : {QStringLiteral("Школа № 5"), QStringLiteral("Этаж 1"), QStringLiteral("Этаж 2")})
+        EXPECT_TRUE(text.contains(pdf::squeezed(expected))) << expected.toStdString();
 }
 
 TEST_F(SiteDocumentsWindowTest, NotePdfNamesTheSiteAndEachGroup)
