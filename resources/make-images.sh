@@ -59,6 +59,14 @@ draw update 36 toolbar "
   stroke none fill #2f9e52
   path 'M 132,24 L 134,76 L 88,64 Z'
   path 'M 12,120 L 10,68 L 56,80 Z'"
+draw site 36 toolbar "
+  stroke #3b5575 stroke-width 5 fill #dfe8f6 rectangle 22,20 98,132
+  fill #b9cbe3 rectangle 98,56 128,132
+  stroke none fill #3a6fc4
+  rectangle 34,32 50,48 rectangle 70,32 86,48
+  rectangle 34,60 50,76 rectangle 70,60 86,76
+  rectangle 34,88 50,104 rectangle 106,68 120,82 rectangle 106,96 120,110
+  fill #e8a23a rectangle 52,108 68,132"
 
 # Selection buttons, on a 64 x 64 canvas.
 draw copy 16 glyphs "

@@ -1,23 +1,27 @@
 // Grabs the main window as a user sees it, for the README and for looking at the layout:
-//   toko_screenshot OUT.png [--demo] [--open FILE.cnfg] [--rows N] [--size WxH] [--dark]
+//   toko_screenshot OUT.png [--demo] [--open FILE] [--rows N] [--size WxH] [--dark] [--summary]
 // --demo adds a dozen devices, --open opens a project with the window's own open command,
 // --rows N adds devices until N rows are listed; any of them then runs "Рассчитать" and picks
 // the first listed supply. --size gives the window's inside size (default: the designed one),
-// --dark starts the program under a dark Fusion desktop palette. Dialogs that come up on the
+// --dark starts the program under a dark Fusion desktop palette, --summary puts a site's
+// summary below the window (FILE a .tbsite). Dialogs that come up on the
 // way are answered like a hurried user would: file dialogs get FILE, parameter dialogs are
 // cancelled, message boxes confirmed. The window remembers nothing of the user's.
 
 #include "catalogue/DeviceCatalogue.h"
 #include "dialogs/QtMessages.h"
 #include "ui/Mainunit.h"
+#include "ui/SiteSummaryView.h"
 #include "ui/Startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,8 +109,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
-        std::fprintf(
-            stderr, "usage: toko_screenshot OUT.png [--demo] [--open FILE.cnfg] [--rows N] [--size WxH] [--dark]\n");
+        std::fprintf(stderr,
+            "usage: toko_screenshot OUT.png [--demo] [--open FILE] [--rows N] [--size WxH] [--dark] [--summary]\n");
         return 2;
     }
     const QString out = args.first();
@@ -166,8 +170,25 @@ int main(int argc, char *argv[])
             form.ToolButton4Click();
             form.ChkRIP(0);
         }
-        QTimer::singleShot(300, [&] {
-            if (!form.grab().save(out)) {
+        const bool summary = args.contains(QStringLiteral("--summary")) && form.site().isSite();
+        if (summary)
+            form.SiteSummaryClick();
+        QTimer::singleShot(300, [&, summary] {
+            QImage picture = form.grab().toImage();
+            if (summary) {
+                // The summary's window below the main window, on the window's background.
+                const QImage below = form.summaryView()->grab().toImage();
+                QImage both(
+                    std::max(picture.width(), below.width()), picture.height() + below.height(), QImage::Format_RGB32);
+                both.setDevicePixelRatio(picture.devicePixelRatio());
+                both.fill(form.palette().color(QPalette::Window));
+                QPainter painter(&both);
+                painter.drawImage(0, 0, picture);
+                painter.drawImage(0, picture.height() / picture.devicePixelRatio(), below);
+                painter.end();
+                picture = both;
+            }
+            if (!picture.save(out)) {
                 std::fprintf(stderr, "toko_screenshot: cannot write %s\n", qPrintable(out));
                 status = 1;
             }

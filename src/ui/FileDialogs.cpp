@@ -7,12 +7,14 @@
 namespace toko {
 namespace {
 
-QString runDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+QStringList runDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog::FileMode fileMode)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(request.objectName);
+    const QFileDialog::AcceptMode mode
+        = fileMode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(fileMode);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setDirectory(request.initialFolder);
@@ -20,21 +22,31 @@ QString runDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog
         dialog.selectFile(request.initialName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles();
+}
+
+QString firstOf(const QStringList &files)
+{
+    return files.isEmpty() ? QString() : files.constFirst();
 }
 
 } // namespace
 
 QString QtFileDialogs::openFileName(QWidget *parent, const FileDialogRequest &request)
 {
-    return runDialog(parent, request, QFileDialog::AcceptOpen);
+    return firstOf(runDialog(parent, request, QFileDialog::ExistingFile));
+}
+
+QStringList QtFileDialogs::openFileNames(QWidget *parent, const FileDialogRequest &request)
+{
+    return runDialog(parent, request, QFileDialog::ExistingFiles);
 }
 
 QString QtFileDialogs::saveFileName(QWidget *parent, const FileDialogRequest &request)
 {
-    return runDialog(parent, request, QFileDialog::AcceptSave);
+    return firstOf(runDialog(parent, request, QFileDialog::AnyFile));
 }
 
 QString initialDialogFolder(const QString &programFolder)

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace toko {
+
+// The file types the dialogs offer; the open dialog offers both kinds of document at once.
+inline const QString ProjectFileFilter = QStringLiteral("Файл конфигурации (*.cnfg)");
+inline const QString SiteFileFilter = QStringLiteral("Файл объекта (*.tbsite)");
+inline const QString DocumentFileFilter = QStringLiteral("Конфигурации и объекты (*.cnfg *.tbsite);;")
+    + ProjectFileFilter + QStringLiteral(";;") + SiteFileFilter;
 
 // What one file dialog asks: its name, the file filter, the extension added to a bare name,
 // the folder it starts in and the file name it offers (empty: none).
@@ -22,6 +29,8 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
     virtual QString openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    // Several existing files at once; none when the user cancelled.
+    virtual QStringList openFileNames(QWidget *parent, const FileDialogRequest &request) = 0;
     // No overwrite question: an existing file of the chosen name is replaced.
     virtual QString saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
 };
@@ -30,6 +39,7 @@ public:
 class QtFileDialogs final : public FileDialogs {
 public:
     QString openFileName(QWidget *parent, const FileDialogRequest &request) override;
+    QStringList openFileNames(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
 };
 

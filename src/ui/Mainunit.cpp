@@ -7,6 +7,7 @@
 #include "ui/SelectionPanel.h"
 #include "ui/SelectionRowView.h"
 #include "ui/SettingsPanel.h"
+#include "ui/SiteGroupsPanel.h"
 #include "ui/ToolBarPanel.h"
 #include "ui/UiLook.h"
 #include "update/ProductVersion.h"
@@ -68,7 +69,8 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     , m_updateSettings(options.updateSettings)
     , m_programFolder(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
     , m_logicalDpi(options.logicalDpi)
-    , m_session(messages, ownProductVersion(), options.decimalSeparator)
+    , m_site(messages, ownProductVersion(), options.decimalSeparator)
+    , m_session(m_site.group())
     , m_settings(options.settingsPath)
 {
     initUiResources();
@@ -76,6 +78,7 @@ TForm1::TForm1(Messages &messages, const FormOptions &options, QWidget *parent)
     FormCreate();
     connectUpdateCheck();
     createDocument();
+    createSite();
 }
 
 TForm1::~TForm1()
@@ -83,8 +86,9 @@ TForm1::~TForm1()
     // The panels' signals (a row losing the focus as it goes) must not reach a window being
     // torn down.
     for (QWidget *panel : {static_cast<QWidget *>(m_settingsPanel), static_cast<QWidget *>(m_selectionPanel),
-             static_cast<QWidget *>(m_resultsPanel)})
-        panel->blockSignals(true);
+             static_cast<QWidget *>(m_resultsPanel), static_cast<QWidget *>(m_groupsPanel)})
+        if (panel)
+            panel->blockSignals(true);
 }
 
 SelectionRowView *TForm1::selectionRow(int i) const
@@ -197,8 +201,20 @@ void TForm1::createToolBar()
             *b.field = button;
     }
     button_save_config->setEnabled(false);
+    // The site's commands sit in the menu of the last button; a click opens it.
+    auto *site = new QToolButton(ToolBar1);
+    site->setObjectName(QStringLiteral("ToolButtonSite"));
+    site->setToolTip(QStringLiteral("Объект: все группы здания"));
+    site->setAccessibleName(QStringLiteral("Объект"));
+    site->setIcon(toolBarIcon(QStringLiteral("site")));
+    site->setIconSize({ToolIconSize, ToolIconSize});
+    site->setFixedSize(ToolButtonWidth, ToolBarHeight);
+    site->setFocusPolicy(Qt::NoFocus);
+    site->setAutoRaise(true);
+    site->setPopupMode(QToolButton::InstantPopup);
+    site->move(ToolButtonWidth * static_cast<int>(std::size(buttons)), 0);
     // The tool bar keeps its pixel sizes; it is not part of the scaled layout.
-    ToolBar1->setGeometry(0, 0, ToolButtonWidth * 8, ToolBarHeight);
+    ToolBar1->setGeometry(0, 0, ToolButtonWidth * 9, ToolBarHeight);
 }
 
 void TForm1::createPanels()
@@ -245,6 +261,7 @@ void TForm1::sizeWindow()
     m_startHeight = height;
     ToolBar1->resize(width, ToolBarHeight);
     // The start size is the smallest width; the window grows in both directions from it.
+    m_bodyMinimumWidth = width;
     setMinimumWidth(width);
     setMinimumHeight(ToolBarHeight + scaled(60));
     QRect area = m_screenArea;
@@ -270,7 +287,11 @@ void TForm1::layoutBody()
     if (!Panel1 || !m_body)
         return;
     ToolBar1->resize(width(), ToolBarHeight);
-    Panel1->setGeometry(0, ToolBarHeight, width(), std::max(0, height() - ToolBarHeight));
+    // A site's groups take a column at the left; the body keeps the rest.
+    const int left = m_groupsPanel && !m_groupsPanel->isHidden() ? m_groupsPanel->width() : 0;
+    if (left > 0)
+        m_groupsPanel->setGeometry(0, ToolBarHeight, left, std::max(0, height() - ToolBarHeight));
+    Panel1->setGeometry(left, ToolBarHeight, std::max(0, width() - left), std::max(0, height() - ToolBarHeight));
     Panel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     const int column = static_cast<int>(BodyWidth * uiScale() + 1);

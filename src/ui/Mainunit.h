@@ -3,6 +3,7 @@
 #include "calc/Calc.h"
 #include "model/NumberFormat.h"
 #include "session/ProjectSession.h"
+#include "site/SiteSession.h"
 #include "ui/DesktopLinks.h"
 #include "ui/FileDialogs.h"
 #include "ui/NotePrinting.h"
@@ -31,6 +32,9 @@ class ResultsPanel;
 class SelectionPanel;
 class SelectionRowView;
 class SettingsPanel;
+class SiteGroupsPanel;
+struct GroupLine;
+class SiteSummaryView;
 class SupplyListRowView;
 class UpdateCheck;
 
@@ -64,10 +68,11 @@ int startWindowHeight(int designed, int areaHeight, int frameHeight, int minimum
 inline constexpr int ToolBarHeight = 42;
 
 // The main window: a tool bar over a scrolling body of three panels, the settings, the
-// catalogue with the selection, and the results with the supply listing. The panels own their
-// controls and tell what the user did; the window's handlers hand that to the project session
-// and show what it changed (showChanges). The window itself keeps only what is the window's:
-// the row that holds the focus, the recent files, its place on the screen.
+// catalogue with the selection, and the results with the supply listing; for a site, the list
+// of its groups beside them. The panels own their controls and tell what the user did; the
+// window's handlers hand that to the session (the site's, whose group on screen is the project
+// session the panels show) and show what it changed (showChanges). The window itself keeps only
+// what is the window's: the row that holds the focus, the recent files, its place on the screen.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -76,6 +81,7 @@ public:
     ~TForm1() override;
 
     const ProjectSession &session() const { return m_session; }
+    const SiteSession &site() const { return m_site; }
     const Workspace &workspace() const { return m_session.workspace(); }
     int startHeight() const { return m_startHeight; }
 
@@ -93,15 +99,31 @@ public:
     void ChkRIP(int tag);
     void RIPClick(int tag);
     void BOXClick(int tag);
-    // Opens a project file as the open command does once a file is chosen; also the file the
-    // program is started with.
+    // Opens a project or site file as the open command does once a file is chosen; also the
+    // file the program is started with.
     void openConfiguration(const QString &path);
     // Ctrl+S: saves straight to the open project's file, or asks for a name as the tool-bar
     // button does when the project has none; false when nothing was saved.
     bool saveProject();
-    // The open project's file, empty for a new one; whether it has changes its file has not.
-    const QString &documentPath() const { return m_session.filePath(); }
-    bool hasUnsavedChanges() const { return m_session.hasUnsavedChanges(); }
+    // The open document's file, empty for a new one; whether it has changes its file has not.
+    const QString &documentPath() const { return m_site.filePath(); }
+    bool hasUnsavedChanges() const { return m_site.hasUnsavedChanges(); }
+
+    // The site's commands (MainunitSite.cpp).
+    void SiteNewClick(); // the project becomes the first group of a new site
+    void SiteGroupAddClick();
+    void SiteGroupAddFilesClick();
+    void addGroupFiles(const QStringList &paths);
+    void SiteGroupDuplicateClick();
+    void SiteGroupRemoveClick();
+    void SiteGroupMove(int step);
+    void SiteGroupsChange(int index);
+    void SiteGroupRenamed(int index, const QString &name);
+    void SiteSummaryClick();
+    void SiteGroupExportClick();
+    // Saves the site under a name the user picks; false when nothing was saved.
+    bool SaveSite();
+    SiteSummaryView *summaryView() const { return m_summaryView; }
 
 protected:
     bool event(QEvent *event) override;
@@ -141,6 +163,16 @@ private:
     void DopParClick(int row);
     void ProjectTitleChange(const QString &text);
     void Image1Click();
+
+    // The site: its menu on the tool bar, the group list beside the panels, the summary.
+    void createSite();
+    void showSite(); // the group list and the document's state
+    void showGroupList(); // shown for a site only, with an open summary
+    void showSiteChanges(const SessionChanges &changes); // after a group operation
+    GroupLine groupLine(int index) const;
+    void showCurrentGroup(); // its line and an open summary, after an edit of the group on screen
+    // The site's report and note, where this build has them (SiteDocuments.cpp).
+    void createSiteDocumentActions(QMenu &menu);
 
     // The calculation note: printed through the preview, or saved as a PDF file.
     void createNoteActions();
@@ -185,10 +217,15 @@ private:
     std::unique_ptr<UpdateCheck> m_updateCheck; // made at the first check
     QString m_programFolder;
     double m_logicalDpi = 0.0;
-    ProjectSession m_session;
+    SiteSession m_site;
+    ProjectSession &m_session; // the group on screen, as the panels show it
     int m_focusedRow = -1; // the selection row whose controls hold the focus
     WindowSettings m_settings;
     QMenu *m_recentMenu = nullptr;
+    QMenu *m_siteMenu = nullptr;
+    SiteGroupsPanel *m_groupsPanel = nullptr;
+    SiteSummaryView *m_summaryView = nullptr; // made when first asked for
+    int m_bodyMinimumWidth = 0; // the window's least width without the group list
     int m_startHeight = 0;
     QRect m_screenArea;
 

@@ -130,9 +130,10 @@ void TForm1::ProjectTitleChange(const QString &text)
     showChanges(m_session.setTitle(text));
 }
 
+// Through the site, so that a group keeps the supply chosen for it while its listing holds it.
 void TForm1::ToolButton4Click()
 {
-    showChanges(m_session.calculate());
+    showChanges(m_site.calculate());
 }
 
 void TForm1::ChkRIP(int tag)
@@ -160,6 +161,7 @@ void TForm1::showChanges(const SessionChanges &changes)
             m_resultsPanel->scrollListingToTop();
     }
     showButtons();
+    showCurrentGroup();
 }
 
 // The highlight and the copy and delete buttons follow the row that really holds the focus,
@@ -188,10 +190,12 @@ void TForm1::showButtons()
     const bool focused = m_focusedRow >= 0 && m_focusedRow < m_session.project().rowCount();
     m_selectionPanel->showButtons(focused && m_session.mayCopyRow(m_focusedRow), focused);
     m_resultsPanel->setCalculateEnabled(m_session.calculationDue());
-    button_save_config->setEnabled(m_session.canSave());
-    m_actions.save->setEnabled(m_session.canSave());
-    setWindowTitle(m_session.caption());
-    setWindowModified(m_session.hasUnsavedChanges());
+    // A site is saved whatever its groups hold; a project once it has a row.
+    const bool canSave = m_site.isSite() || m_session.canSave();
+    button_save_config->setEnabled(canSave);
+    m_actions.save->setEnabled(canSave);
+    setWindowTitle(m_site.caption());
+    setWindowModified(m_site.hasUnsavedChanges());
 }
 
 namespace {

@@ -1,7 +1,7 @@
-// The project as a document in the window: open and save (Ctrl+S straight to the open file),
-// the question before unsaved changes are lost, the recent projects on the open button,
-// projects dropped on the window, the report and the calculation note, and the window's size
-// and place kept between runs. What the document is and holds is the project session's.
+// The document in the window, a project or a site: open and save (Ctrl+S straight to the open
+// file), the question before unsaved changes are lost, the recent files on the open button,
+// files dropped on the window, the report and the calculation note, and the window's size and
+// place kept between runs. What the document is and holds is the site session's.
 
 #include "ui/Mainunit.h"
 
@@ -29,22 +29,36 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace toko {
 namespace {
 
-const QString ProjectFilter = QStringLiteral("Файл конфигурации (*.cnfg)");
 const QString ProjectSuffix = QStringLiteral("cnfg");
 
-// The one local .cnfg file a drag carries, or an empty text.
-QString droppedProjectFile(const QMimeData *mime)
+bool hasSuffix(const QString &path, const QString &suffix)
 {
-    if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
+    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+// The local files a drag carries, when each is a project or a site file; else none.
+QStringList droppedDocuments(const QMimeData *mime)
+{
+    if (mime == nullptr || !mime->hasUrls())
         return {};
-    const QUrl url = mime->urls().constFirst();
-    if (!url.isLocalFile())
-        return {};
-    const QString path = url.toLocalFile();
-    return path.endsWith(QLatin1String(".cnfg"), Qt::CaseInsensitive) ? path : QString();
+    QStringList paths;
+    for (const QUrl &url : mime->urls()) {
+        const QString path = url.toLocalFile();
+        if (!url.isLocalFile() || !(hasSuffix(path, ProjectSuffix) || hasSuffix(path, SiteFileSuffix)))
+            return {};
+        paths.append(path);
+    }
+    return paths;
+}
+
+bool allProjects(const QStringList &paths)
+{
+    return std::all_of(paths.begin(), paths.end(), [](const QString &path) { return hasSuffix(path, ProjectSuffix); });
 }
 
 } // namespace
@@ -60,7 +74,7 @@ void TForm1::createDocument()
     auto *open = findChild<QToolButton *>(QStringLiteral("ToolButton1"));
     m_recentMenu = new QMenu(this);
     m_recentMenu->setObjectName(QStringLiteral("RecentProjectsMenu"));
-    m_recentMenu->setAccessibleName(QStringLiteral("Последние проекты"));
+    m_recentMenu->setAccessibleName(QStringLiteral("Последние проекты и объекты"));
     m_recentMenu->setToolTipsVisible(true);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &TForm1::showRecentProjects);
     open->setMenu(m_recentMenu);
@@ -82,14 +96,14 @@ void TForm1::createDocument()
 // After an open or a save: the file joins the recent projects.
 void TForm1::documentStored()
 {
-    m_settings.addRecentProject(m_session.filePath());
+    m_settings.addRecentProject(m_site.filePath());
     showButtons();
 }
 
 QString TForm1::documentFolder() const
 {
-    if (!m_session.filePath().isEmpty())
-        return QFileInfo(m_session.filePath()).absolutePath();
+    if (!m_site.filePath().isEmpty())
+        return QFileInfo(m_site.filePath()).absolutePath();
     const QString last = m_settings.lastFolder();
     return last.isEmpty() ? initialDialogFolder(m_programFolder) : last;
 }
@@ -98,8 +112,9 @@ bool TForm1::askToSaveChanges()
 {
     if (!hasUnsavedChanges())
         return true;
-    const Message question{ProgramTitle, QStringLiteral("Сохранить текущую конфигурацию?"), MessageIcon::Question,
-        MessageButtons::YesNoCancel, false};
+    const QString text = m_site.isSite() ? QStringLiteral("Сохранить текущий объект?")
+                                         : QStringLiteral("Сохранить текущую конфигурацию?");
+    const Message question{ProgramTitle, text, MessageIcon::Question, MessageButtons::YesNoCancel, false};
     switch (m_messages.show(question)) {
     case MessageAnswer::Yes:
         // A cancelled or failed save keeps the project: the user's work is not lost on the way.
@@ -131,28 +146,38 @@ void TForm1::showRecentProjects()
     }
 }
 
+// One file opens as if chosen in the open dialog; a site takes any number of project files as
+// new groups. Anything else shows the "no" cursor and is not taken.
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    // Anything but one project file shows the "no" cursor and is not taken.
-    if (!droppedProjectFile(event->mimeData()).isEmpty())
+    const QStringList paths = droppedDocuments(event->mimeData());
+    if (paths.size() == 1 || (m_site.isSite() && !paths.isEmpty() && allProjects(paths)))
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    const QString path = droppedProjectFile(event->mimeData());
-    if (path.isEmpty())
+    const QStringList paths = droppedDocuments(event->mimeData());
+    const bool groups = m_site.isSite() && !paths.isEmpty() && allProjects(paths);
+    if (!groups && paths.size() != 1)
         return;
     event->acceptProposedAction();
     // The drop ends first, so that the program that dragged is not held by our questions.
     QMetaObject::invokeMethod(
-        this, [this, path] { openConfiguration(path); }, Qt::QueuedConnection);
+        this,
+        [this, paths, groups] {
+            if (groups)
+                addGroupFiles(paths);
+            else
+                openConfiguration(paths.constFirst());
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::ToolButton1Click()
 {
     const QString path = m_fileDialogs.openFileName(
-        this, {QStringLiteral("OpenDialog1"), ProjectFilter, ProjectSuffix, documentFolder()});
+        this, {QStringLiteral("OpenDialog1"), DocumentFileFilter, ProjectSuffix, documentFolder()});
     if (path.isEmpty())
         return;
     openConfiguration(path);
@@ -162,16 +187,29 @@ void TForm1::openConfiguration(const QString &path)
 {
     if (!askToSaveChanges())
         return;
-    // The file is read whole and checked before the project changes: a refused file leaves
-    // the project and the window exactly as they were.
-    const OpenOutcome opened = m_session.open(path);
+    // The file is read whole and checked before the document changes: a refused file leaves
+    // the document and the window exactly as they were.
+    if (hasSuffix(path, SiteFileSuffix)) {
+        const SiteOpenOutcome opened = m_site.openSite(path);
+        if (opened.read.status != SiteFileStatus::Ok) {
+            m_messages.show(siteFileNotice(opened.read));
+            return;
+        }
+        documentStored();
+        m_selectionPanel->focusRows();
+        showSiteChanges(opened.changes);
+        m_selectionPanel->scrollRowsToTop();
+        m_messages.show(siteFileNotice(opened.read));
+        return;
+    }
+    const OpenOutcome opened = m_site.openProject(path);
     if (opened.status != ProjectFileStatus::Ok) {
         m_messages.show(projectFileNotice(opened.status));
         return;
     }
     documentStored();
     m_selectionPanel->focusRows();
-    showChanges(opened.changes);
+    showSiteChanges(opened.changes);
     m_selectionPanel->scrollRowsToTop();
     m_messages.show(projectFileNotice(opened.status, opened.laterFormat));
 }
@@ -181,11 +219,14 @@ void TForm1::button_save_configClick()
     SaveConfiguration();
 }
 
-// The dialog starts in the open project's folder with its name filled in.
+// The dialog starts in the open project's folder with its name filled in; a site is saved as a
+// site.
 bool TForm1::SaveConfiguration()
 {
+    if (m_site.isSite())
+        return SaveSite();
     const QString path = m_fileDialogs.saveFileName(this,
-        {QStringLiteral("SaveDialog1"), ProjectFilter, ProjectSuffix, documentFolder(),
+        {QStringLiteral("SaveDialog1"), ProjectFileFilter, ProjectSuffix, documentFolder(),
             QFileInfo(m_session.filePath()).fileName()});
     if (path.isEmpty())
         return false;
@@ -200,6 +241,17 @@ bool TForm1::SaveConfiguration()
 
 bool TForm1::saveProject()
 {
+    if (m_site.isSite()) {
+        if (m_site.filePath().isEmpty())
+            return SaveSite();
+        const SiteFileStatus status = m_site.saveSite(m_site.filePath());
+        if (status != SiteFileStatus::Ok) {
+            m_messages.show(siteSaveNotice(status));
+            return false;
+        }
+        documentStored();
+        return true;
+    }
     if (!m_session.canSave())
         return false;
     if (m_session.filePath().isEmpty())

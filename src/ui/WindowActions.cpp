@@ -109,7 +109,7 @@ void TForm1::createActions()
     // Tab reaches the tool bar too (the clear and version-check commands have no keys of
     // their own); a click still leaves the focus where it was.
     for (const char *name : {"ToolButton1", "button_save_config", "ToolButton3", "ToolButton6", "ToolButton4",
-             "ToolButton2", "ToolButton5", "ToolButtonUpdate"}) {
+             "ToolButton2", "ToolButton5", "ToolButtonUpdate", "ToolButtonSite"}) {
         if (auto *button = findChild<QToolButton *>(QLatin1String(name)))
             button->setFocusPolicy(Qt::TabFocus);
     }

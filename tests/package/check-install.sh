@@ -57,12 +57,15 @@ exec_line="$(entry Exec)"
 [[ "$(entry StartupNotify)" == true ]] || fail "StartupNotify is not true"
 [[ -n "$(entry Keywords)" && -n "$(entry 'Keywords\[ru\]')" ]] || fail "the entry lacks English or Russian keywords"
 
-# The entry's type is the one the mime package defines, and *.cnfg files get it.
-mime_type="$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$usr/share/mime/packages/tokobalans.xml")"
-[[ -n "$mime_type" ]] || fail "no type in the mime package"
-[[ "$(entry MimeType)" == "$mime_type;" ]] || fail "MimeType=$(entry MimeType), package defines $mime_type"
+# The entry's types are those the mime package defines, and *.cnfg and *.tbsite files get them.
+mime_types="$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$usr/share/mime/packages/tokobalans.xml" | paste -sd';')"
+[[ -n "$mime_types" ]] || fail "no type in the mime package"
+[[ "$(entry MimeType)" == "$mime_types;" ]] || fail "MimeType=$(entry MimeType), package defines $mime_types"
 update-mime-database "$usr/share/mime" >/dev/null 2>&1 || fail "update-mime-database refused the mime package"
-grep -q "^[0-9]*:$mime_type:\*\.cnfg$" "$usr/share/mime/globs2" || fail "*.cnfg is not mapped to $mime_type"
+for glob in application/x-tokobalans-project:cnfg application/x-tokobalans-site:tbsite; do
+    grep -q "^[0-9]*:${glob%%:*}:\*\.${glob##*:}$" "$usr/share/mime/globs2" ||
+        fail "*.${glob##*:} is not mapped to ${glob%%:*}"
+done
 if command -v xmllint >/dev/null; then
     xmllint --noout "$usr/share/icons/hicolor/scalable/apps/tokobalans.svg" || fail "the icon is not well-formed SVG"
 fi

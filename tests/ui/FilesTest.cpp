@@ -145,7 +145,8 @@ TEST_F(FilesTest, OpeningASavedProjectShowsItsRowsParametersAndSettings)
     EXPECT_TRUE(success.topmost);
     for (const FileDialogRequest &request : fileDialogs.asked()) {
         EXPECT_TRUE(request.objectName == u"OpenDialog1" || request.objectName == u"SaveDialog1");
-        EXPECT_EQ(request.filter, QStringLiteral("Файл конфигурации (*.cnfg)"));
+        // The open dialog offers sites beside projects; a project is saved as a project.
+        EXPECT_EQ(request.filter, request.objectName == u"OpenDialog1" ? DocumentFileFilter : ProjectFileFilter);
         EXPECT_EQ(request.defaultSuffix, QStringLiteral("cnfg"));
         // The first dialog starts in the program's folder, the others in the open project's.
         const bool first = &request == &fileDialogs.asked().front();

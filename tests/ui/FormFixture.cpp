@@ -19,6 +19,11 @@ QString ScriptedFileDialogs::openFileName(QWidget *, const FileDialogRequest &re
     return answer(request);
 }
 
+QStringList ScriptedFileDialogs::openFileNames(QWidget *, const FileDialogRequest &request)
+{
+    return answer(request).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QString ScriptedFileDialogs::saveFileName(QWidget *, const FileDialogRequest &request)
 {
     return answer(request);

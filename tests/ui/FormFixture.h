@@ -29,7 +29,10 @@ namespace toko::testing_support {
 class ScriptedFileDialogs : public FileDialogs {
 public:
     void expect(const QString &answer) { m_answers.push_back(answer); }
+    // Several files for a dialog that takes several.
+    void expectFiles(const QStringList &answer) { m_answers.push_back(answer.join(QLatin1Char('\n'))); }
     QString openFileName(QWidget *parent, const FileDialogRequest &request) override;
+    QStringList openFileNames(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     bool allAnswered() const { return m_answers.empty(); }
     const std::vector<FileDialogRequest> &asked() const { return m_asked; }

@@ -252,7 +252,7 @@ TEST_F(KeyboardTest, VoltageSwitchesFromTheKeysThroughTheSameQuestion)
 
     // Tab onto the buttons switches nothing and the focus stays there.
     activate();
-    widget<QWidget>("ToolButtonUpdate")->setFocus(Qt::TabFocusReason);
+    widget<QWidget>("ToolButtonSite")->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
     ASSERT_TRUE(chk12->hasFocus());
     EXPECT_TRUE(messages.shown().empty());
@@ -388,9 +388,9 @@ TEST_F(KeyboardTest, TabVisitsTheControlsInReadingOrder)
     for (QWidget *w : visited)
         names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
     const QStringList expected{"button_save_config", "ToolButton3", "ToolButton6", "ToolButton4", "ToolButton2",
-        "ToolButton5", "ToolButtonUpdate", "Chk12V", "AdvLoadS", "AdvLoadA", "ChasS", "ChasA", "Image1", "ListPribor",
-        "ProjectTitle", "RowName", "RowParameters", "RowStandby", "RowAlarm", "RowQuantity", "RowName", "RowStandby",
-        "RowAlarm", "RowQuantity", "RowName", "RowStandby", "RowAlarm", "RowQuantity",
+        "ToolButton5", "ToolButtonUpdate", "ToolButtonSite", "Chk12V", "AdvLoadS", "AdvLoadA", "ChasS", "ChasA",
+        "Image1", "ListPribor", "ProjectTitle", "RowName", "RowParameters", "RowStandby", "RowAlarm", "RowQuantity",
+        "RowName", "RowStandby", "RowAlarm", "RowQuantity", "RowName", "RowStandby", "RowAlarm", "RowQuantity",
         "ResultCell0_0"}; // "Рассчитать" is off after the full run
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(names.mid(0, expected.size()), expected) << names.join(u' ').toStdString();
