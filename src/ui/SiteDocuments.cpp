@@ -1,11 +1,8 @@
 // The site's documents from the window: the spreadsheet report and the calculation note
-// (preview with printing, PDF) of every group. Their writers come with the site's report and
-// note; a build without them offers neither entry, and this file is the one place that knows.
+// (preview with printing, PDF) of every group.
 
 #include "ui/Mainunit.h"
 
-#if __has_include("report/SiteReport.h") && __has_include("note/SiteNote.h")
-#define TOKO_SITE_DOCUMENTS 1
 #include "common/Messages.h"
 #include "iomodule/IoModule.h"
 #include "note/NotePages.h"
@@ -16,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#endif
 
 #include <QAction>
 #include <QMenu>
@@ -25,7 +21,6 @@ namespace toko {
 
 void TForm1::createSiteDocumentActions(QMenu &menu)
 {
-#ifdef TOKO_SITE_DOCUMENTS
     menu.addSeparator();
     auto add = [this, &menu](const char *name, const QString &text, auto run) {
         QAction *action = menu.addAction(text);
@@ -77,9 +72,6 @@ void TForm1::createSiteDocumentActions(QMenu &menu)
             m_messages.show(
                 notice(result.failureText + QLatin1Char('\n') + QDir::toNativeSeparators(path), MessageIcon::Error));
     });
-#else
-    Q_UNUSED(menu);
-#endif
 }
 
 } // namespace toko

@@ -1,8 +1,5 @@
 // The site's workbook and note from the window's site menu, read back as their own tests read
-// them: the workbook through the project's reader, the note through poppler. They come with the
-// site's report and note; a build without them has neither the menu entries nor these tests.
-
-#if __has_include("report/SiteReport.h") && __has_include("note/SiteNote.h")
+// them: the workbook through the project's reader, the note through poppler.
 
 #include "FormFixture.h"
 
@@ -128,5 +125,3 @@ TEST_F(SiteDocumentsWindowTest, NotePdfNamesTheSiteAndEachGroup)
 
 } // namespace
 } // namespace toko::testing_support
-
-#endif
