@@ -29,11 +29,11 @@ endforeach()
 # The installer's script takes the version from here (scripts/windows reads it).
 file(WRITE ${PROJECT_BINARY_DIR}/version.txt "${PROJECT_VERSION}\n")
 
-# Qt is static: the plugins a program needs beyond the defaults (the Windows platform, the
-# styles, the image formats, the printer support) are linked in by name. The command line draws
-# the note's pages on the minimal platform (platform/CommandLine.h), and so do the tests.
+# Qt is static: a program links the plugins it uses. The window takes Qt's defaults (the Windows
+# platform, the styles); the command line draws the note's pages on the minimal platform
+# (platform/CommandLine.h), and so do the tests, which need no other.
 foreach(program IN ITEMS tokobalans-cli note_tests cli_note_tests)
     if(TARGET ${program})
-        qt_import_plugins(${program} INCLUDE Qt6::QMinimalIntegrationPlugin)
+        qt_import_plugins(${program} INCLUDE_BY_TYPE platforms Qt6::QMinimalIntegrationPlugin)
     endif()
 endforeach()
