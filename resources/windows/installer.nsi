@@ -75,6 +75,7 @@ Section
     WriteRegStr SHCTX "Software\Classes\${PROJECT_CLASS}" "" "Проект ${PRODUCT}"
     WriteRegStr SHCTX "Software\Classes\${PROJECT_CLASS}\DefaultIcon" "" '"$INSTDIR\tokobalans.exe",0'
     WriteRegStr SHCTX "Software\Classes\${PROJECT_CLASS}\shell\open\command" "" '"$INSTDIR\tokobalans.exe" "%1"'
+    ; SITE FILES (.tbsite): associate here as .cnfg above, and remove in the uninstaller, once the window opens them.
 
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

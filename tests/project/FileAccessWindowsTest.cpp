@@ -126,6 +126,22 @@ TEST_F(WindowsFileAccess, ReadOnlyFilesAreKept)
     SetFileAttributesW(wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// As on Linux a replaced file keeps its mode: here its attributes. A save that cannot be placed
+// leaves nothing behind.
+TEST_F(WindowsFileAccess, AReplacedFileKeepsItsAttributesAndAFailedSaveLeavesNothing)
+{
+    const QString file = path(QStringLiteral("скрытый.cnfg"));
+    ASSERT_TRUE(replaceFile(file, "first"));
+    ASSERT_TRUE(SetFileAttributesW(wide(file).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(replaceFile(file, "second"));
+    EXPECT_EQ(readAll(file), "second");
+    EXPECT_TRUE(GetFileAttributesW(wide(file).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
+    EXPECT_FALSE(replaceFile(path(QStringLiteral("нет/такой/папки.cnfg")), "x"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        QStringList{QStringLiteral("скрытый.cnfg")});
+}
+
 TEST_F(WindowsFileAccess, DevicesAndFoldersAreNoFiles)
 {
     for (const QString &name : {QStringLiteral("NUL"), QStringLiteral("CON"), m_dir.path()}) {
