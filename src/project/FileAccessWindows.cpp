@@ -135,6 +135,16 @@ bool writeAll(HANDLE file, const QByteArray &bytes)
     return true;
 }
 
+// The new file takes the attributes the user gave the one it replaces (hidden, say), as a file
+// replaced on Linux keeps its mode. ReplaceFileW does so too, but not every implementation of it.
+bool keepAttributes(const std::wstring &name, const BY_HANDLE_FILE_INFORMATION &replaced)
+{
+    constexpr DWORD Kept
+        = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = replaced.dwFileAttributes & Kept;
+    return SetFileAttributesW(name.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
 } // namespace
 
 FileContents readLockedFile(const QString &path, qint64 maxSize)
@@ -174,18 +184,23 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
 
     // The file being replaced: a plain file that the user may write, not locked by another
     // program, held locked by us while the new one is written. A link leads to the file it
-    // names, which is replaced where it lies.
+    // names, which is replaced where it lies; a linked folder on the way needs nothing.
     Handle existing(openForReading(target));
     ExclusiveLock lock;
+    BY_HANDLE_FILE_INFORMATION information{};
     if (existing.isOpen()) {
-        BY_HANDLE_FILE_INFORMATION information{};
         if (!isPlainFile(existing.get(), information) || (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             || !lock.acquire(existing.get()))
             return false;
-        const std::optional<std::wstring> reached = finalName(existing.get());
-        if (!reached)
+        const DWORD named = GetFileAttributesW(target.c_str());
+        if (named == INVALID_FILE_ATTRIBUTES)
             return false;
-        target = *reached;
+        if (named & FILE_ATTRIBUTE_REPARSE_POINT) {
+            const std::optional<std::wstring> reached = finalName(existing.get());
+            if (!reached)
+                return false;
+            target = *reached;
+        }
     } else {
         const DWORD why = GetLastError();
         if (why != ERROR_FILE_NOT_FOUND)
@@ -207,7 +222,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     if (created == INVALID_HANDLE_VALUE)
         return false;
     Handle part(created);
-    const bool written = writeAll(part.get(), bytes) && FlushFileBuffers(part.get()) && part.close();
+    const bool written = writeAll(part.get(), bytes) && FlushFileBuffers(part.get()) && part.close()
+        && (!existing.isOpen() || keepAttributes(partName, information));
     bool placed = false;
     if (written) {
         if (existing.isOpen()) {

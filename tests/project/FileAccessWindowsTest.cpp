@@ -111,7 +111,8 @@ TEST_F(WindowsFileAccess, NamesOutsideTheCodePageAndPastMaxPathAreSavedAndOpened
         ASSERT_EQ(saveProjectFile(file, mixed(), VersionTag), ProjectFileStatus::Ok); // replaced in place
         Workspace ws;
         EXPECT_EQ(openProjectFile(file, VersionTag, ws), ProjectFileStatus::Ok);
-        EXPECT_EQ(ws.project, mixed());
+        EXPECT_EQ(readAll(file), encodeProject(mixed(), VersionTag));
+        EXPECT_EQ(ws.project.selection, mixed().selection);
         EXPECT_TRUE(isSameFile(file, QDir::toNativeSeparators(file)));
     }
 }
