@@ -2,17 +2,17 @@
 # into the programs, the window program without a console, the icon, the manifest and the
 # version in both executables.
 
-# The modules' objects and what they need; the programs export the modules' entry functions
-# (common/PrivateModuleWindows.cpp).
-target_link_libraries(tokobalans-cli PRIVATE tokobalans-io tokobalans-note toko_report toko_update_net toko_note_pages)
+# The modules' objects, which bring what they link along; the programs export the modules' entry
+# functions (common/PrivateModuleWindows.cpp).
+target_link_libraries(tokobalans-cli PRIVATE tokobalans-io tokobalans-note)
 if(TARGET tokobalans)
-    target_link_libraries(tokobalans PRIVATE tokobalans-io toko_report toko_update_net)
+    target_link_libraries(tokobalans PRIVATE tokobalans-io)
     set_target_properties(tokobalans PROPERTIES WIN32_EXECUTABLE ON)
 endif()
 # The screenshot tool and the session's tests export the report through the io module too.
 foreach(program IN ITEMS toko_screenshot session_tests)
     if(TARGET ${program})
-        target_link_libraries(${program} PRIVATE tokobalans-io toko_report toko_update_net)
+        target_link_libraries(${program} PRIVATE tokobalans-io)
     endif()
 endforeach()
 
