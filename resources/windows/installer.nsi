@@ -1,14 +1,15 @@
 ; The installer of the Windows programs, made by scripts/windows --package:
 ;   makensis -DVERSION=1.6.1.55 -DSTAGE=<folder with the programs> -DOUTFILE=<setup.exe> installer.nsi
 ; Installs for the current user (no administrator rights) or for all users, adds a Start-menu
-; entry, opens .cnfg files with the program and shows them with its icon, and takes exactly
-; that away again. Silent: setup.exe /S /CurrentUser or /S /AllUsers [/D=FOLDER].
+; entry, opens .cnfg and .tbsite files with the program and shows them with its icon, and takes
+; exactly that away again. Silent: setup.exe /S /CurrentUser or /S /AllUsers [/D=FOLDER].
 ; A 64-bit installer: it runs where the program runs, and only there.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 !define PRODUCT "Токобаланс"
 !define PRODUCT_KEY "Tokobalans"
 !define PROJECT_CLASS "Tokobalans.Project"
+!define SITE_CLASS "Tokobalans.Site"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT_KEY}"
 
 Name "${PRODUCT} ${VERSION}"
@@ -75,7 +76,11 @@ Section
     WriteRegStr SHCTX "Software\Classes\${PROJECT_CLASS}" "" "Проект ${PRODUCT}"
     WriteRegStr SHCTX "Software\Classes\${PROJECT_CLASS}\DefaultIcon" "" '"$INSTDIR\tokobalans.exe",0'
     WriteRegStr SHCTX "Software\Classes\${PROJECT_CLASS}\shell\open\command" "" '"$INSTDIR\tokobalans.exe" "%1"'
-    ; SITE FILES (.tbsite): associate here as .cnfg above, and remove in the uninstaller, once the window opens them.
+    ; Site files (.tbsite), which the window opens as well.
+    WriteRegStr SHCTX "Software\Classes\.tbsite" "" "${SITE_CLASS}"
+    WriteRegStr SHCTX "Software\Classes\${SITE_CLASS}" "" "Объект ${PRODUCT}"
+    WriteRegStr SHCTX "Software\Classes\${SITE_CLASS}\DefaultIcon" "" '"$INSTDIR\tokobalans.exe",0'
+    WriteRegStr SHCTX "Software\Classes\${SITE_CLASS}\shell\open\command" "" '"$INSTDIR\tokobalans.exe" "%1"'
 
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -106,6 +111,11 @@ Section "Uninstall"
         DeleteRegKey SHCTX "Software\Classes\.cnfg"
     ${EndIf}
     DeleteRegKey SHCTX "Software\Classes\${PROJECT_CLASS}"
+    ReadRegStr $0 SHCTX "Software\Classes\.tbsite" ""
+    ${If} $0 == "${SITE_CLASS}"
+        DeleteRegKey SHCTX "Software\Classes\.tbsite"
+    ${EndIf}
+    DeleteRegKey SHCTX "Software\Classes\${SITE_CLASS}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
