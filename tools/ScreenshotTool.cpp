@@ -106,6 +106,8 @@ QList<int> moreDevices(const toko::TForm1 &form, int count)
 
 int main(int argc, char *argv[])
 {
+    // The answers above reach Qt's own file dialog; a system's dialog (Windows) is out of reach.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {

@@ -5,7 +5,8 @@
 // library folder for any other. Never from a folder found through argv[0], the working directory
 // or the environment, so a module planted beside a copied program is never run. A module is taken
 // only when it was built together with the program: its build identifier is compared as a string,
-// then the size of its table.
+// then the size of its table. On Windows the modules are linked into the program and found in it
+// alone (PrivateModuleWindows.cpp).
 
 #include <QString>
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "note/NotePages.h"
 
+#include "platform/ProgramFonts.h"
 #include "project/FileAccess.h"
 
 #include <QBuffer>
@@ -261,6 +262,7 @@ public:
         : m_device(&device)
         , m_maps(maps)
     {
+        addProgramFonts();
         for (int role = 0; role < RoleCount; ++role) {
             for (int bold = 0; bold < 2; ++bold) {
                 QFont font(FontFamily);

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <QRandomGenerator>
@@ -348,44 +347,7 @@ bool isSameFile(const QString &a, const QString &b)
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-#else
-
-FileContents readLockedFile(const QString &path, qint64 maxSize)
-{
-    FileContents contents;
-    if (!QFileInfo(path).isFile())
-        return contents;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return contents;
-    contents.bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    contents.status = contents.bytes.size() > maxSize ? FileContents::Status::TooLarge : FileContents::Status::Ok;
-    return contents;
-}
-
-bool replaceFile(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
-
-bool isSameFile(const QString &a, const QString &b)
-{
-    const QString first = QFileInfo(a).canonicalFilePath();
-    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
-}
-
 #endif
+// Windows: FileAccessWindows.cpp.
 
 } // namespace toko

@@ -1,17 +1,15 @@
 #include "ui/Startup.h"
 
 #include "common/Messages.h"
+#include "platform/DesktopStart.h"
 #include "ui/UiLook.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
-
-#include <fontconfig/fontconfig.h>
 
 namespace toko {
 namespace {
@@ -41,7 +39,7 @@ void BackgroundStart::run()
 {
     // The first font the program asks for makes Qt initialise fontconfig, and the program asks
     // for one at once; done here, it is ready by then.
-    FcInit();
+    prepareSystemFonts();
     std::unique_lock lock(m_mutex);
     m_fontsReady = true;
     m_changed.notify_all();
@@ -49,7 +47,7 @@ void BackgroundStart::run()
     if (m_finishing)
         return;
     lock.unlock();
-    QDBusConnection::sessionBus();
+    connectAccessibilityBus();
 }
 
 void BackgroundStart::applicationCreated(QApplication &)

@@ -1,6 +1,7 @@
 #include "ui/UiLook.h"
 
 #include "dialogs/UiScale.h"
+#include "platform/ProgramFonts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +29,7 @@ const QString Fallback = QStringLiteral("DejaVu Sans");
 // system at start-up, so the files are loaded straight away.
 QString loadFamily()
 {
+    addProgramFonts();
     const QString dir = QStringLiteral("/usr/share/wine/fonts/");
     bool loaded = false;
     for (const char *file : {"tahoma.ttf", "tahomabd.ttf"}) {

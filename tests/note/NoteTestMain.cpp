@@ -1,4 +1,6 @@
-// Note tests draw pages: fonts need a QGuiApplication, on the offscreen platform.
+// Note tests draw pages: fonts need a QGuiApplication, on the platform that needs no screen.
+
+#include "platform/CommandLine.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -9,7 +11,7 @@ int main(int argc, char **argv)
     QTemporaryDir runtimeDir;
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", toko::headlessPlatform());
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

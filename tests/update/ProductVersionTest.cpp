@@ -2,6 +2,8 @@
 
 #include "UpdatePrinters.h"
 
+#include "common/PrivateModule.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,21 +95,21 @@ const QByteArray NoteName("Tokobalans\0", 11);
 
 TEST(ReadProductVersion, ReadsTheVersionTheBuildStoredInThisExecutable)
 {
-    EXPECT_EQ(ReadProductVersion(QStringLiteral("/proc/self/exe")), (VersionNumber{1, 6, 1, 55}));
+    EXPECT_EQ(ReadProductVersion(runningProgramPath()), (VersionNumber{1, 6, 1, 55}));
 }
 
 // The running program's version is the one it was built with, the same its file stores.
 TEST(ownProductVersion, IsTheBuildsOwnAndTheOneItsFileStores)
 {
     EXPECT_EQ(ownProductVersion(), (VersionNumber{1, 6, 1, 55}));
-    EXPECT_EQ(ownProductVersion(), ReadProductVersion(QStringLiteral("/proc/self/exe")));
+    EXPECT_EQ(ownProductVersion(), ReadProductVersion(runningProgramPath()));
 }
 
 TEST(ReadProductVersion, OtherFilesGiveZero)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray own = readAll(QStringLiteral("/proc/self/exe"));
+    const QByteArray own = readAll(runningProgramPath());
     ASSERT_GT(own.size(), 4096);
 
     const struct {

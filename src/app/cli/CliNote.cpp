@@ -9,6 +9,7 @@
 #include "note/NoteModule.h"
 
 #include "common/PrivateModule.h"
+#include "platform/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -47,7 +48,7 @@ QCoreApplication *makeNoteApplication(int &argc, char **argv)
         return nullptr;
     // Pages need fonts, not a screen: without a platform asked for, draw offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", headlessPlatform());
     return loadedModule->createApplication(argc, argv);
 }
 

@@ -4,7 +4,7 @@
 #include "CliText.h"
 
 #include "model/NumberFormat.h"
-#include "project/FileAccess.h"
+#include "platform/CommandLine.h"
 #include "project/ProjectCodec.h"
 #include "update/ProductVersion.h"
 
@@ -148,14 +148,13 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tokobalans-cli"));
 
+    useExactOutput();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const VersionNumber version = cli::programVersion();
     cli::CliContext context{out, err, version, projectVersionTag(version), systemDecimalSeparator()};
-    // The arguments as the bytes given: a file name that is not UTF-8 names that very file.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << decodeFileName(QByteArray(argv[i]));
+    // The arguments as given: a file name names that very file, whatever its characters.
+    const QStringList args = commandLineArguments(argc, argv);
     int status = cli::run(context, args);
     // Output that did not arrive is no success: a full disk, a closed pipe, a bad descriptor.
     out.flush();

@@ -1,0 +1,13 @@
+#include "platform/DesktopStart.h"
+
+namespace toko {
+
+void prepareSystemFonts()
+{
+}
+
+void connectAccessibilityBus()
+{
+}
+
+} // namespace toko

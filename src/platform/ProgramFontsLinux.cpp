@@ -1,0 +1,9 @@
+#include "platform/ProgramFonts.h"
+
+namespace toko {
+
+void addProgramFonts()
+{
+}
+
+} // namespace toko
