@@ -255,6 +255,7 @@ private:
     locale_t m_c = static_cast<locale_t>(nullptr);
     locale_t m_previous = static_cast<locale_t>(nullptr);
 #else
+    CNumbersWhileWriting() = default;
     bool ok() const
     {
         return true;
