@@ -1,6 +1,6 @@
 // A site as large as a big building gives: 200 power groups of 30 rows each, every group with a
 // chosen supply. Measured as the user meets it: the file opened and every group fully calculated,
-// with the summary and the specification the window shows; and the memory a site holds.
+// with the summary and the equipment list the window shows; and the memory a site holds.
 
 #include "HeaviestProject.h"
 
@@ -58,7 +58,7 @@ struct SiteFileOnDisk {
 };
 
 // Open (read, check, decode), calculate every group, show the first, and build the summary and the
-// specification: what the window does before the user sees the site.
+// equipment list: what the window does before the user sees the site.
 void BM_OpenAndCalculateSite(benchmark::State &state)
 {
     const SiteFileOnDisk file(static_cast<int>(state.range(0)));
@@ -69,9 +69,9 @@ void BM_OpenAndCalculateSite(benchmark::State &state)
         if (outcome.read.status != SiteFileStatus::Ok)
             state.SkipWithError("the site did not open");
         const SiteSummary summary = session.summary();
-        const EquipmentSpecification spec = session.specification();
+        const EquipmentList equipment = session.equipment();
         benchmark::DoNotOptimize(summary.mainsAlarm);
-        benchmark::DoNotOptimize(spec.lines.size());
+        benchmark::DoNotOptimize(equipment.lines.size());
     }
     state.counters["groups"] = static_cast<double>(state.range(0));
 }

@@ -54,7 +54,7 @@ private:
 
     void titlePage();
     void summary();
-    void specification();
+    void equipment();
     void groups();
 
     const SiteNoteInput &m_in;
@@ -156,15 +156,15 @@ void SiteNoteWriter::summary()
         NoteTone::Muted));
 }
 
-void SiteNoteWriter::specification()
+void SiteNoteWriter::equipment()
 {
-    const EquipmentSpecification spec = specifySite(m_in.site, m_in.groups);
+    const EquipmentList equipment = listSiteEquipment(m_in.site, m_in.groups);
     add(block(NoteBlockKind::Heading, {plain(QStringLiteral("Спецификация оборудования"))}));
-    if (spec.lines.empty()) {
+    if (equipment.lines.empty()) {
         add(block(NoteBlockKind::Paragraph, {plain(QStringLiteral("Оборудование не выбрано."))}, NoteTone::Muted));
     } else {
         NoteBlock table = block(NoteBlockKind::Table);
-        const QStringList titles = specificationColumnTitles();
+        const QStringList titles = equipmentColumnTitles();
         // Wide enough that no title breaks inside a word.
         const double widths[] = {0.8, 3.6, 2.3, 1.6, 0.9, 0.8, 1.8};
         const NoteAlign aligns[] = {NoteAlign::Centre, NoteAlign::Left, NoteAlign::Left, NoteAlign::Left,
@@ -172,14 +172,14 @@ void SiteNoteWriter::specification()
         for (qsizetype c = 0; c < titles.size() && c < 7; ++c)
             table.table.columns.push_back({plain(titles[c]), widths[c], aligns[c]});
         bool first = true;
-        SpecificationSection section = SpecificationSection::Supplies;
-        for (const SpecificationLine &line : spec.lines) {
+        EquipmentSection section = EquipmentSection::Supplies;
+        for (const EquipmentLine &line : equipment.lines) {
             if (first || line.section != section) {
                 first = false;
                 section = line.section;
                 NoteRow title;
                 title.style = NoteRowStyle::Total;
-                title.cells = {{}, plain(specificationSectionTitle(section))}; // over the other columns
+                title.cells = {{}, plain(equipmentSectionTitle(section))}; // over the other columns
                 table.table.rows.push_back(std::move(title));
             }
             NoteRow row;
@@ -189,9 +189,9 @@ void SiteNoteWriter::specification()
         }
         add(std::move(table));
     }
-    if (!spec.warnings.isEmpty()) {
+    if (!equipment.warnings.isEmpty()) {
         std::vector<NoteText> lines;
-        for (const QString &warning : spec.warnings)
+        for (const QString &warning : equipment.warnings)
             lines.push_back(plain(warning));
         add(block(NoteBlockKind::Paragraph, std::move(lines), NoteTone::Warning));
     }
@@ -229,7 +229,7 @@ CalculationNote SiteNoteWriter::build()
     titlePage();
     add(block(NoteBlockKind::PageBreak));
     summary();
-    specification();
+    equipment();
     groups();
     return std::move(m_note);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The site's calculation note: a title page, the summary of every group with the site's totals,
-// the equipment specification with its warnings, then each group's own calculation note from a
+// the equipment list with its warnings, then each group's own calculation note from a
 // new page. It is a CalculationNote like a single project's, so the same pages lay it out for
 // the PDF, the print and the preview.
 

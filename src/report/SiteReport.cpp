@@ -166,18 +166,18 @@ QString timeLine(const QDateTime &time, const QLocale &locale)
         + locale.toString(time, locale.timeFormat(QLocale::LongFormat));
 }
 
-enum SpecificationColumn {
+enum EquipmentColumn {
     PositionColumn = 1,
-    SpecNameColumn,
+    EquipmentNameColumn,
     TypeColumn,
     SupplierColumn,
     UnitColumn,
     QuantityColumn,
-    SpecNoteColumn,
-    SpecificationColumnCount = SpecNoteColumn,
+    EquipmentNoteColumn,
+    EquipmentColumnCount = EquipmentNoteColumn,
 };
 
-constexpr double SpecificationWidths[SpecificationColumnCount] = {6, 62, 32, 14, 8, 8, 28};
+constexpr double EquipmentWidths[EquipmentColumnCount] = {6, 62, 32, 14, 8, 8, 28};
 
 // What a sheet name cannot hold, as Excel and the writer check it.
 bool forbiddenInSheetName(QChar c)
@@ -240,52 +240,52 @@ void buildSiteSummarySheet(const SiteInfo &info, const SiteSummary &summary, QCh
     writeSummaryTotals(summary, decimalSeparator, sheet, row);
 }
 
-void buildSiteSpecificationSheet(const SiteInfo &info, const EquipmentSpecification &specification, ReportSheet &sheet)
+void buildSiteEquipmentSheet(const SiteInfo &info, const EquipmentList &equipment, ReportSheet &sheet)
 {
-    sheet.setSheetName(SiteSpecificationSheetName);
+    sheet.setSheetName(SiteEquipmentSheetName);
     pageSetup(sheet);
     sheet.setText(1, 1, QStringLiteral("Спецификация оборудования"));
     sheet.setBold(CellRange::cell(1, 1));
     int row = writeSiteHead(info, sheet, 2) + 1;
 
-    const QStringList titles = specificationColumnTitles();
-    for (int c = 0; c < SpecificationColumnCount; ++c) {
+    const QStringList titles = equipmentColumnTitles();
+    for (int c = 0; c < EquipmentColumnCount; ++c) {
         sheet.setText(row, c + 1, titles.value(c));
-        sheet.setColumnWidth(c + 1, SpecificationWidths[c]);
+        sheet.setColumnWidth(c + 1, EquipmentWidths[c]);
     }
-    heading(sheet, row, SpecificationColumnCount);
+    heading(sheet, row, EquipmentColumnCount);
     ++row;
 
     bool first = true;
-    SpecificationSection section = SpecificationSection::Supplies;
-    for (const SpecificationLine &line : specification.lines) {
+    EquipmentSection section = EquipmentSection::Supplies;
+    for (const EquipmentLine &line : equipment.lines) {
         if (first || line.section != section) {
             section = line.section;
             first = false;
-            sheet.setText(row, SpecNameColumn, specificationSectionTitle(section));
-            sheet.setBold(CellRange::cell(row, SpecNameColumn));
-            sheet.setCentred(CellRange::cell(row, SpecNameColumn));
+            sheet.setText(row, EquipmentNameColumn, equipmentSectionTitle(section));
+            sheet.setBold(CellRange::cell(row, EquipmentNameColumn));
+            sheet.setCentred(CellRange::cell(row, EquipmentNameColumn));
             ++row;
         }
         sheet.setInteger(row, PositionColumn, line.position);
-        sheet.setText(row, SpecNameColumn, line.name);
+        sheet.setText(row, EquipmentNameColumn, line.name);
         sheet.setText(row, TypeColumn, line.type);
         sheet.setText(row, SupplierColumn, line.supplier);
         sheet.setText(row, UnitColumn, line.unit);
         sheet.setInteger(row, QuantityColumn, line.quantity);
-        sheet.setText(row, SpecNoteColumn, line.note);
-        band(sheet, row, SpecificationColumnCount);
+        sheet.setText(row, EquipmentNoteColumn, line.note);
+        band(sheet, row, EquipmentColumnCount);
         sheet.setCentred(CellRange::cell(row, PositionColumn));
         sheet.setCentred(CellRange::line(row, UnitColumn, QuantityColumn));
         ++row;
     }
 
-    if (specification.warnings.isEmpty())
+    if (equipment.warnings.isEmpty())
         return;
     ++row;
-    for (const QString &warning : specification.warnings) {
-        sheet.setText(row, SpecNameColumn, warning);
-        sheet.setFontColour(CellRange::cell(row, SpecNameColumn), WarningRed);
+    for (const QString &warning : equipment.warnings) {
+        sheet.setText(row, EquipmentNameColumn, warning);
+        sheet.setFontColour(CellRange::cell(row, EquipmentNameColumn), WarningRed);
         ++row;
     }
 }
@@ -297,7 +297,7 @@ ReportResult exportSiteReport(const Site &site, const std::vector<CalculatedGrou
     XlsxWorkbook workbook;
     workbook.setDocumentTitle(site.info.name);
     buildSiteSummarySheet(site.info, summarizeSite(site, groups), separator, now, locale, workbook.addSheet());
-    buildSiteSpecificationSheet(site.info, specifySite(site, groups), workbook.addSheet());
+    buildSiteEquipmentSheet(site.info, listSiteEquipment(site, groups), workbook.addSheet());
     const std::size_t count = std::min(site.groups.size(), groups.size());
     for (std::size_t g = 0; g < count; ++g) {
         const Workspace &ws = groups[g].workspace;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The site's spreadsheet report: one workbook with the summary of every group and the site's
-// totals ("Сводка"), the equipment specification ("Спецификация"), then one sheet per group in
+// totals ("Сводка"), the equipment list ("Спецификация"), then one sheet per group in
 // the layout of a single project's report.
 
 #include "report/ReportExport.h"
@@ -17,7 +17,7 @@
 namespace toko {
 
 inline const QString SiteSummarySheetName = QStringLiteral("Сводка");
-inline const QString SiteSpecificationSheetName = QStringLiteral("Спецификация");
+inline const QString SiteEquipmentSheetName = QStringLiteral("Спецификация");
 
 // The sheet name of the group at this position (from 0): "N. name", at most 31 characters, none
 // of []:*?/\ nor a control character, never ending in an apostrophe. The number keeps the names
@@ -29,9 +29,9 @@ QString groupSheetName(int index, QStringView groupName);
 void buildSiteSummarySheet(const SiteInfo &info, const SiteSummary &summary, QChar decimalSeparator,
     const QDateTime &time, const QLocale &locale, ReportSheet &sheet);
 
-// The specification's lines in its columns, each section under its title, and the warnings
+// The equipment list's lines in its columns, each section under its title, and the warnings
 // under the table.
-void buildSiteSpecificationSheet(const SiteInfo &info, const EquipmentSpecification &specification, ReportSheet &sheet);
+void buildSiteEquipmentSheet(const SiteInfo &info, const EquipmentList &equipment, ReportSheet &sheet);
 
 // Builds the whole workbook and saves it as an .xlsx file under path, as a single report is
 // saved: a failed save leaves no file behind and an earlier file of that name as it was.

@@ -203,23 +203,23 @@ SiteSummary summarizeSite(const Site &site, const std::vector<CalculatedGroup> &
     return summary;
 }
 
-QStringList specificationColumnTitles()
+QStringList equipmentColumnTitles()
 {
     return {QStringLiteral("Поз."), QStringLiteral("Наименование и техническая характеристика"),
         QStringLiteral("Тип, марка, обозначение документа"), QStringLiteral("Поставщик"), QStringLiteral("Ед. изм."),
         QStringLiteral("Кол."), QStringLiteral("Примечание")};
 }
 
-QString specificationSectionTitle(SpecificationSection section)
+QString equipmentSectionTitle(EquipmentSection section)
 {
     switch (section) {
-    case SpecificationSection::Supplies:
+    case EquipmentSection::Supplies:
         return QStringLiteral("Источники электропитания");
-    case SpecificationSection::Batteries:
+    case EquipmentSection::Batteries:
         return QStringLiteral("Аккумуляторные батареи");
-    case SpecificationSection::Boxes:
+    case EquipmentSection::Boxes:
         return QStringLiteral("Боксы аккумуляторных батарей");
-    case SpecificationSection::Devices:
+    case EquipmentSection::Devices:
         return QStringLiteral("Приборы и устройства");
     }
     return {};
@@ -258,7 +258,7 @@ QString groupWarning(int position, const SiteGroup &group, GroupState state)
 
 } // namespace
 
-EquipmentSpecification specifySite(const Site &site, const std::vector<CalculatedGroup> &groups)
+EquipmentList listSiteEquipment(const Site &site, const std::vector<CalculatedGroup> &groups)
 {
     // Keys order the lines: supplies by voltage table and position, batteries by voltage and
     // capacity, boxes by position, devices by catalogue position then name.
@@ -268,7 +268,7 @@ EquipmentSpecification specifySite(const Site &site, const std::vector<Calculate
     std::map<std::pair<int, QString>, Count> devices; // catalogue index, name (user devices differ by name)
     std::map<int, Count> lineDevices; // addressable position
 
-    EquipmentSpecification spec;
+    EquipmentList equipment;
     for (std::size_t g = 0; g < site.groups.size() && g < groups.size(); ++g) {
         const int group = static_cast<int>(g);
         const Workspace &ws = groups[g].workspace;
@@ -283,7 +283,7 @@ EquipmentSpecification specifySite(const Site &site, const std::vector<Calculate
         }
         const GroupState state = stateOf(groups[g]);
         if (state != GroupState::Ready) {
-            spec.warnings << groupWarning(group, site.groups[g], state);
+            equipment.warnings << groupWarning(group, site.groups[g], state);
             continue;
         }
         const int voltage = ws.project.settings.supplyVoltage;
@@ -300,36 +300,37 @@ EquipmentSpecification specifySite(const Site &site, const std::vector<Calculate
     }
 
     const QChar separator = groups.empty() ? QLatin1Char(',') : groups.front().workspace.decimalSeparator;
-    auto add = [&spec](SpecificationSection section, QString name, QString type, QString supplier, const Count &count) {
-        SpecificationLine line;
-        line.section = section;
-        line.position = static_cast<int>(spec.lines.size()) + 1;
-        line.name = std::move(name);
-        line.type = std::move(type);
-        line.supplier = std::move(supplier);
-        line.unit = Piece;
-        line.quantity = count.quantity;
-        line.note = groupNumbers(count.groups);
-        spec.lines.push_back(std::move(line));
-    };
+    auto add
+        = [&equipment](EquipmentSection section, QString name, QString type, QString supplier, const Count &count) {
+              EquipmentLine line;
+              line.section = section;
+              line.position = static_cast<int>(equipment.lines.size()) + 1;
+              line.name = std::move(name);
+              line.type = std::move(type);
+              line.supplier = std::move(supplier);
+              line.unit = Piece;
+              line.quantity = count.quantity;
+              line.note = groupNumbers(count.groups);
+              equipment.lines.push_back(std::move(line));
+          };
     for (const auto &[key, count] : supplies) {
         const PowerSupplyModel &supply = activeSupplyTable(key.first)[static_cast<std::size_t>(key.second)];
         QString output = QString::number(supply.outputCurrent, 'g', 6);
         output.replace(QLatin1Char('.'), separator);
-        add(SpecificationSection::Supplies,
+        add(EquipmentSection::Supplies,
             QStringLiteral("Источник вторичного электропитания резервированный, %1 В, %2 А").arg(key.first).arg(output),
             supply.name.toString(), Supplier, count);
     }
     for (const auto &[key, count] : batteries) {
         const QString set = batterySetText({1, key.first, key.second}, separator).mid(4); // without "1 × "
-        add(SpecificationSection::Batteries, QStringLiteral("Батарея аккумуляторная свинцово-кислотная, ") + set,
+        add(EquipmentSection::Batteries, QStringLiteral("Батарея аккумуляторная свинцово-кислотная, ") + set,
             QStringLiteral("АКБ ") + set, QString(), count);
     }
     for (const auto &[index, count] : boxes) {
         const BatteryBox &box = batteryBox(index);
         QString capacity = QString::number(box.capacity, 'g', 6);
         capacity.replace(QLatin1Char('.'), separator);
-        add(SpecificationSection::Boxes, QStringLiteral("Бокс для аккумуляторных батарей, %1 А*ч").arg(capacity),
+        add(EquipmentSection::Boxes, QStringLiteral("Бокс для аккумуляторных батарей, %1 А*ч").arg(capacity),
             box.name.toString(), Supplier, count);
     }
     for (const auto &[key, count] : devices) {
@@ -337,13 +338,13 @@ EquipmentSpecification specifySite(const Site &site, const std::vector<Calculate
         auto [name, type] = nameAndType(key.second);
         if (name.isEmpty())
             name = QStringLiteral("Устройство пользователя без названия");
-        add(SpecificationSection::Devices, name, type, own ? QString() : Supplier, count);
+        add(EquipmentSection::Devices, name, type, own ? QString() : Supplier, count);
     }
     for (const auto &[index, count] : lineDevices) {
         auto [name, type] = nameAndType(addressableDevice(index).name.toString());
-        add(SpecificationSection::Devices, name, type, Supplier, count);
+        add(EquipmentSection::Devices, name, type, Supplier, count);
     }
-    return spec;
+    return equipment;
 }
 
 } // namespace toko

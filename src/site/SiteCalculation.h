@@ -2,7 +2,7 @@
 
 // A site's groups calculated as the window calculates one project ("Рассчитать", then the
 // chosen supply picked in the listing), and what the site's documents show of them: one summary
-// line per group with the site's totals, and the equipment specification.
+// line per group with the site's totals, and the equipment list.
 
 #include "calc/Calc.h"
 #include "site/Site.h"
@@ -86,12 +86,12 @@ SiteSummary summarizeSite(const Site &site, const std::vector<CalculatedGroup> &
 // The mark a group list shows for a state; empty for Ready.
 QString groupStateText(GroupState state);
 
-// The equipment specification in the columns of a Russian design document's specification.
-enum class SpecificationSection { Supplies, Batteries, Boxes, Devices };
+// The equipment list of the whole site, in the columns Russian design documents list equipment in.
+enum class EquipmentSection { Supplies, Batteries, Boxes, Devices };
 
-struct SpecificationLine {
-    SpecificationSection section = SpecificationSection::Devices;
-    int position = 0; // 1, 2, ... over the whole specification
+struct EquipmentLine {
+    EquipmentSection section = EquipmentSection::Devices;
+    int position = 0; // 1, 2, ... over the whole equipment list
     QString name; // name and technical data
     QString type; // type, mark
     QString supplier;
@@ -99,18 +99,18 @@ struct SpecificationLine {
     int quantity = 0;
     QString note; // the groups it is used in
 
-    bool operator==(const SpecificationLine &) const = default;
+    bool operator==(const EquipmentLine &) const = default;
 };
 
-struct EquipmentSpecification {
-    std::vector<SpecificationLine> lines; // supplies, batteries, boxes, devices, in this order
-    QStringList warnings; // one line per group whose supply is not in the specification
+struct EquipmentList {
+    std::vector<EquipmentLine> lines; // supplies, batteries, boxes, devices, in this order
+    QStringList warnings; // one line per group whose supply is not in the equipment list
 };
 
-EquipmentSpecification specifySite(const Site &site, const std::vector<CalculatedGroup> &groups);
+EquipmentList listSiteEquipment(const Site &site, const std::vector<CalculatedGroup> &groups);
 
-// The column titles of the specification, in order.
-QStringList specificationColumnTitles();
-QString specificationSectionTitle(SpecificationSection section);
+// The column titles of the equipment list, in order.
+QStringList equipmentColumnTitles();
+QString equipmentSectionTitle(EquipmentSection section);
 
 } // namespace toko

@@ -301,10 +301,10 @@ SiteSummary SiteSession::summary() const
     return summarizeSite(m_site, groups);
 }
 
-EquipmentSpecification SiteSession::specification() const
+EquipmentList SiteSession::equipment() const
 {
     const std::vector<CalculatedGroup> groups = calculatedGroups();
-    return specifySite(m_site, groups);
+    return listSiteEquipment(m_site, groups);
 }
 
 const QString &SiteSession::filePath() const

@@ -71,12 +71,12 @@ public:
     // "Рассчитать" for the group on screen, with its chosen supply picked again when listed.
     SessionChanges calculate();
 
-    // The whole site as it stands, calculated: what the summary, the specification and the site's
+    // The whole site as it stands, calculated: what the summary, the equipment list and the site's
     // documents show.
     Site site() const;
     std::vector<CalculatedGroup> calculatedGroups() const;
     SiteSummary summary() const;
-    EquipmentSpecification specification() const;
+    EquipmentList equipment() const;
 
     // The document.
     const QString &filePath() const; // the site's, or the project's file; empty when never saved

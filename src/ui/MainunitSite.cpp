@@ -1,5 +1,5 @@
 // The site in the window: the site's menu on the tool bar, the list of its groups beside the
-// panels, the group commands and the summary with the equipment specification. Each handler
+// panels, the group commands and the summary with the equipment list. Each handler
 // hands the user's action to the site session and shows what it changed; the group on screen
 // is shown by the same panels and handlers as a single project.
 
@@ -138,8 +138,7 @@ void TForm1::showGroupList()
     }
     if (m_summaryView && m_summaryView->isVisible()) {
         if (isSite)
-            m_summaryView->showSite(
-                m_site.info(), m_site.summary(), m_site.specification(), m_session.decimalSeparator());
+            m_summaryView->showSite(m_site.info(), m_site.summary(), m_site.equipment(), m_session.decimalSeparator());
         else
             m_summaryView->hide();
     }
@@ -151,7 +150,7 @@ void TForm1::showCurrentGroup()
         return;
     m_groupsPanel->showGroup(m_site.currentGroup(), groupLine(m_site.currentGroup()));
     if (m_summaryView && m_summaryView->isVisible())
-        m_summaryView->showSite(m_site.info(), m_site.summary(), m_site.specification(), m_session.decimalSeparator());
+        m_summaryView->showSite(m_site.info(), m_site.summary(), m_site.equipment(), m_session.decimalSeparator());
 }
 
 // showChanges shows the document's state already; the other groups' lines follow here.

@@ -111,21 +111,21 @@ SiteSummaryView::SiteSummaryView(QWidget *parent)
     m_summary->setHorizontalHeaderLabels(summaryColumnTitles());
     m_tabs->addTab(m_summary, QStringLiteral("&Сводка"));
 
-    auto *specificationPage = new QWidget(this);
-    auto *specificationLayout = new QVBoxLayout(specificationPage);
-    specificationLayout->setContentsMargins(0, 0, 0, 0);
-    m_specification = readOnlyTable("SiteSpecificationTable", QStringLiteral("Спецификация оборудования"), this);
-    m_specification->setColumnCount(static_cast<int>(specificationColumnTitles().size()));
-    m_specification->setHorizontalHeaderLabels(specificationColumnTitles());
-    specificationLayout->addWidget(m_specification, 1);
-    m_warnings = new QLabel(specificationPage);
-    m_warnings->setObjectName(QStringLiteral("SiteSpecificationWarnings"));
+    auto *equipmentPage = new QWidget(this);
+    auto *equipmentLayout = new QVBoxLayout(equipmentPage);
+    equipmentLayout->setContentsMargins(0, 0, 0, 0);
+    m_equipment = readOnlyTable("SiteEquipmentTable", QStringLiteral("Спецификация оборудования"), this);
+    m_equipment->setColumnCount(static_cast<int>(equipmentColumnTitles().size()));
+    m_equipment->setHorizontalHeaderLabels(equipmentColumnTitles());
+    equipmentLayout->addWidget(m_equipment, 1);
+    m_warnings = new QLabel(equipmentPage);
+    m_warnings->setObjectName(QStringLiteral("SiteEquipmentWarnings"));
     m_warnings->setAccessibleName(QStringLiteral("Предупреждения спецификации"));
     m_warnings->setWordWrap(true);
     m_warnings->setTextFormat(Qt::PlainText);
     m_warnings->setStyleSheet(QStringLiteral("color: #9b1c1c"));
-    specificationLayout->addWidget(m_warnings);
-    m_tabs->addTab(specificationPage, QStringLiteral("С&пецификация"));
+    equipmentLayout->addWidget(m_warnings);
+    m_tabs->addTab(equipmentPage, QStringLiteral("С&пецификация"));
     layout->addWidget(m_tabs, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -153,8 +153,8 @@ SiteInfo SiteSummaryView::typedInfo() const
     return {m_name->text(), m_code->text(), m_designer->text()};
 }
 
-void SiteSummaryView::showSite(const SiteInfo &info, const SiteSummary &summary,
-    const EquipmentSpecification &specification, QChar decimalSeparator)
+void SiteSummaryView::showSite(
+    const SiteInfo &info, const SiteSummary &summary, const EquipmentList &equipment, QChar decimalSeparator)
 {
     // The fields keep what is being typed; the site cleans it (control characters) quietly.
     for (auto [edit, text] :
@@ -162,7 +162,7 @@ void SiteSummaryView::showSite(const SiteInfo &info, const SiteSummary &summary,
         if (!edit->hasFocus() && edit->text() != *text)
             edit->setText(*text);
     showSummary(summary, decimalSeparator);
-    showSpecification(specification);
+    showEquipment(equipment);
 }
 
 void SiteSummaryView::showSummary(const SiteSummary &summary, QChar separator)
@@ -211,33 +211,33 @@ void SiteSummaryView::showSummary(const SiteSummary &summary, QChar separator)
     m_summary->resizeColumnsToContents();
 }
 
-void SiteSummaryView::showSpecification(const EquipmentSpecification &specification)
+void SiteSummaryView::showEquipment(const EquipmentList &equipment)
 {
-    m_specification->clearSpans();
-    m_specification->setRowCount(0);
-    const int columns = m_specification->columnCount();
+    m_equipment->clearSpans();
+    m_equipment->setRowCount(0);
+    const int columns = m_equipment->columnCount();
     bool first = true;
-    SpecificationSection section = SpecificationSection::Supplies;
-    for (const SpecificationLine &line : specification.lines) {
+    EquipmentSection section = EquipmentSection::Supplies;
+    for (const EquipmentLine &line : equipment.lines) {
         if (first || line.section != section) {
             // Each section under its title, across the whole table.
-            const int row = m_specification->rowCount();
-            m_specification->insertRow(row);
-            m_specification->setItem(row, 0, cell(specificationSectionTitle(line.section), true));
-            m_specification->setSpan(row, 0, 1, columns);
+            const int row = m_equipment->rowCount();
+            m_equipment->insertRow(row);
+            m_equipment->setItem(row, 0, cell(equipmentSectionTitle(line.section), true));
+            m_equipment->setSpan(row, 0, 1, columns);
             section = line.section;
             first = false;
         }
-        const int row = m_specification->rowCount();
-        m_specification->insertRow(row);
+        const int row = m_equipment->rowCount();
+        m_equipment->insertRow(row);
         const QString texts[] = {QString::number(line.position), line.name, line.type, line.supplier, line.unit,
             QString::number(line.quantity), line.note};
         for (int column = 0; column < columns && column < static_cast<int>(std::size(texts)); ++column)
-            m_specification->setItem(row, column, cell(texts[column]));
+            m_equipment->setItem(row, column, cell(texts[column]));
     }
-    m_specification->resizeColumnsToContents();
-    m_warnings->setText(specification.warnings.join(QLatin1Char('\n')));
-    m_warnings->setVisible(!specification.warnings.isEmpty());
+    m_equipment->resizeColumnsToContents();
+    m_warnings->setText(equipment.warnings.join(QLatin1Char('\n')));
+    m_warnings->setVisible(!equipment.warnings.isEmpty());
 }
 
 } // namespace toko

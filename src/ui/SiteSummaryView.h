@@ -12,7 +12,7 @@ class QTabWidget;
 namespace toko {
 
 // The site at a glance, beside the window: its head (name, document code, designer, edited
-// here), one line per group with the site's totals, and the equipment specification with its
+// here), one line per group with the site's totals, and the equipment list with its
 // warnings. Read-only tables; the window fills them again while the view is open.
 class SiteSummaryView : public QDialog {
     Q_OBJECT
@@ -20,14 +20,14 @@ class SiteSummaryView : public QDialog {
 public:
     explicit SiteSummaryView(QWidget *parent);
 
-    void showSite(const SiteInfo &info, const SiteSummary &summary, const EquipmentSpecification &specification,
-        QChar decimalSeparator);
+    void showSite(
+        const SiteInfo &info, const SiteSummary &summary, const EquipmentList &equipment, QChar decimalSeparator);
 
     // Wide enough for every column of the summary, within the screen it is on.
     void sizeToContents();
 
     QTableWidget *summaryTable() const { return m_summary; }
-    QTableWidget *specificationTable() const { return m_specification; }
+    QTableWidget *equipmentTable() const { return m_equipment; }
 
     // The columns of the summary, in order.
     static QStringList summaryColumnTitles();
@@ -37,7 +37,7 @@ signals:
 
 private:
     void showSummary(const SiteSummary &summary, QChar decimalSeparator);
-    void showSpecification(const EquipmentSpecification &specification);
+    void showEquipment(const EquipmentList &equipment);
     SiteInfo typedInfo() const;
 
     QLineEdit *m_name = nullptr;
@@ -45,7 +45,7 @@ private:
     QLineEdit *m_designer = nullptr;
     QTabWidget *m_tabs = nullptr;
     QTableWidget *m_summary = nullptr;
-    QTableWidget *m_specification = nullptr;
+    QTableWidget *m_equipment = nullptr;
     QLabel *m_warnings = nullptr;
 };
 

@@ -38,7 +38,7 @@ QString firstLine(const QStringList &lines)
 
 } // namespace
 
-TEST(SiteNote, TitlePageSummarySpecificationThenEachGroupFromANewPage)
+TEST(SiteNote, TitlePageSummaryEquipmentListThenEachGroupFromANewPage)
 {
     const Site site = threeGroupSite();
     const std::vector<CalculatedGroup> groups = calculateSite(site, u',');
@@ -66,7 +66,7 @@ TEST(SiteNote, TitlePageSummarySpecificationThenEachGroupFromANewPage)
     EXPECT_FALSE(title.contains(QStringLiteral("Сводка по группам")));
     EXPECT_EQ(firstLine(pages[1]), QStringLiteral("Сводка по группам"));
 
-    // Summary and specification, with the warning of the group without a supply.
+    // Summary and equipment list, with the warning of the group without a supply.
     const QString all = pdf::squeezed(pdf::text(path));
     const SiteSummary summary = summarizeSite(site, groups);
     for (const QString &figure : {FormatResult(summary.standbyCurrent12V, u','),
@@ -74,10 +74,10 @@ TEST(SiteNote, TitlePageSummarySpecificationThenEachGroupFromANewPage)
         EXPECT_TRUE(all.contains(figure)) << figure.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Итого по объекту")));
     EXPECT_TRUE(all.contains(QStringLiteral("Спецификация оборудования")));
-    const EquipmentSpecification spec = specifySite(site, groups);
-    ASSERT_EQ(spec.warnings.size(), 1);
-    EXPECT_TRUE(all.contains(pdf::squeezed(spec.warnings.front()))) << spec.warnings.front().toStdString();
-    for (const QString &heading : specificationColumnTitles())
+    const EquipmentList equipment = listSiteEquipment(site, groups);
+    ASSERT_EQ(equipment.warnings.size(), 1);
+    EXPECT_TRUE(all.contains(pdf::squeezed(equipment.warnings.front()))) << equipment.warnings.front().toStdString();
+    for (const QString &heading : equipmentColumnTitles())
         EXPECT_TRUE(all.contains(pdf::squeezed(heading).section(u' ', 0, 0))) << heading.toStdString();
 
     // Each group's calculation starts a page of its own, headed by the group, in the site's order.

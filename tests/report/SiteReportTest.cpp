@@ -110,18 +110,18 @@ TEST_F(SiteReportFile, SummaryLinesAndTotalsAreThoseOfTheSite)
     EXPECT_EQ(sheet->text(site + 1, 2), QStringLiteral("Групп с выбранным РИП: 2 из 3"));
 }
 
-TEST_F(SiteReportFile, SpecificationHoldsEveryLineAndTheWarnings)
+TEST_F(SiteReportFile, EquipmentListHoldsEveryLineAndTheWarnings)
 {
     const std::optional<ReadSheet> sheet = readBack(exported(), 1);
     ASSERT_TRUE(sheet);
-    const EquipmentSpecification spec = specifySite(m_site, m_groups);
-    ASSERT_FALSE(spec.lines.empty());
+    const EquipmentList equipment = listSiteEquipment(m_site, m_groups);
+    ASSERT_FALSE(equipment.lines.empty());
 
-    const int header = rowWith(*sheet, 1, specificationColumnTitles().front());
+    const int header = rowWith(*sheet, 1, equipmentColumnTitles().front());
     ASSERT_GT(header, 0);
     for (int c = 0; c < 7; ++c)
-        EXPECT_EQ(sheet->text(header, c + 1), specificationColumnTitles().value(c));
-    for (const SpecificationLine &line : spec.lines) {
+        EXPECT_EQ(sheet->text(header, c + 1), equipmentColumnTitles().value(c));
+    for (const EquipmentLine &line : equipment.lines) {
         SCOPED_TRACE(line.name.toStdString());
         int row = header + 1;
         while (row <= sheet->lastRow() && sheet->at(row, 1).value.toDouble() != line.position)
@@ -135,10 +135,10 @@ TEST_F(SiteReportFile, SpecificationHoldsEveryLineAndTheWarnings)
         EXPECT_EQ(sheet->at(row, 6).type, QStringLiteral("n"));
         EXPECT_EQ(sheet->text(row, 7), line.note);
     }
-    for (const SpecificationSection section : {SpecificationSection::Supplies, SpecificationSection::Batteries,
-             SpecificationSection::Boxes, SpecificationSection::Devices})
-        EXPECT_GT(rowWith(*sheet, 2, specificationSectionTitle(section)), header)
-            << specificationSectionTitle(section).toStdString();
+    for (const EquipmentSection section :
+        {EquipmentSection::Supplies, EquipmentSection::Batteries, EquipmentSection::Boxes, EquipmentSection::Devices})
+        EXPECT_GT(rowWith(*sheet, 2, equipmentSectionTitle(section)), header)
+            << equipmentSectionTitle(section).toStdString();
 
     // By hand: two panels on the first floor, three on the second, one in the store.
     int panels = 0;
@@ -148,9 +148,9 @@ TEST_F(SiteReportFile, SpecificationHoldsEveryLineAndTheWarnings)
             panels += static_cast<int>(sheet->at(row, 6).value.toDouble());
     EXPECT_EQ(panels, 6);
 
-    ASSERT_EQ(spec.warnings.size(), 1);
-    EXPECT_TRUE(spec.warnings.front().contains(QStringLiteral("Склад")));
-    const int warning = rowWith(*sheet, 2, spec.warnings.front());
+    ASSERT_EQ(equipment.warnings.size(), 1);
+    EXPECT_TRUE(equipment.warnings.front().contains(QStringLiteral("Склад")));
+    const int warning = rowWith(*sheet, 2, equipment.warnings.front());
     EXPECT_GT(warning, header);
     EXPECT_EQ(sheet->at(warning, 2).font, QStringLiteral("C00000"));
 }

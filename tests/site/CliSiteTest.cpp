@@ -48,7 +48,7 @@ TEST(CliSite, GroupsFromProjectFilesKeepTheirBudgetsAndBytes)
     EXPECT_EQ(groups[2].toObject()[u"budget"].toObject(), jsonOf(plain.out));
     EXPECT_EQ(groups[0].toObject()[u"name"].toString(), QStringLiteral("worked-12v"));
     EXPECT_EQ(json[u"summary"].toObject()[u"readyGroups"].toInt(), 2);
-    const QJsonArray warnings = json[u"specification"].toObject()[u"warnings"].toArray();
+    const QJsonArray warnings = json[u"equipment"].toObject()[u"warnings"].toArray();
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].toString().startsWith(QStringLiteral("Группа 3")));
 

@@ -1,4 +1,4 @@
-// The worked site: its summary and equipment specification against figures worked out by hand,
+// The worked site: its summary and equipment list against figures worked out by hand,
 // and the heat and mains power of each group against the project session's own calculation.
 
 #include "SiteFixture.h"
@@ -83,11 +83,11 @@ TEST(SiteCalculation, WorkedSiteSummary)
     EXPECT_GT(summary.mainsAlarm, 0.0);
 }
 
-TEST(SiteCalculation, WorkedSiteSpecification)
+TEST(SiteCalculation, WorkedSiteEquipmentList)
 {
     const Site site = workedSite();
-    const EquipmentSpecification spec = specifySite(site, calculateSite(site, QLatin1Char(',')));
-    using S = SpecificationSection;
+    const EquipmentList equipment = listSiteEquipment(site, calculateSite(site, QLatin1Char(',')));
+    using S = EquipmentSection;
     // By hand: the 12 V supply holds one 17 Ah battery and its box two; the 24 V supply two 7 Ah
     // batteries in series and its box two of 17 Ah.
     const struct {
@@ -105,10 +105,10 @@ TEST(SiteCalculation, WorkedSiteSpecification)
         {S::Devices, "Пульт контроля и индикации", "ВТ-ПКИ", 4, "Группы 1, 2, 3"},
         {S::Devices, "Преобразователь RS-485/RS-232 в Ethernet", "ВТ-ПИ-Е", 20, "Группы 1, 2"},
     };
-    ASSERT_EQ(spec.lines.size(), std::size(expected));
-    for (std::size_t i = 0; i < spec.lines.size(); ++i) {
+    ASSERT_EQ(equipment.lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < equipment.lines.size(); ++i) {
         SCOPED_TRACE(i);
-        const SpecificationLine &line = spec.lines[i];
+        const EquipmentLine &line = equipment.lines[i];
         EXPECT_EQ(line.position, static_cast<int>(i) + 1);
         EXPECT_EQ(line.section, expected[i].section);
         EXPECT_EQ(line.name, QString::fromUtf8(expected[i].name));
@@ -117,8 +117,8 @@ TEST(SiteCalculation, WorkedSiteSpecification)
         EXPECT_EQ(line.unit, QStringLiteral("шт."));
         EXPECT_EQ(line.note, QString::fromUtf8(expected[i].note));
     }
-    ASSERT_EQ(spec.warnings.size(), 1);
-    EXPECT_TRUE(spec.warnings[0].startsWith(QStringLiteral("Группа 3 «Подвал»: источник питания не выбран")));
+    ASSERT_EQ(equipment.warnings.size(), 1);
+    EXPECT_TRUE(equipment.warnings[0].startsWith(QStringLiteral("Группа 3 «Подвал»: источник питания не выбран")));
 }
 
 TEST(SiteCalculation, GroupsThatCannotBeSuppliedAreNamed)
@@ -134,12 +134,12 @@ TEST(SiteCalculation, GroupsThatCannotBeSuppliedAreNamed)
     EXPECT_EQ(summary.groups[0].state, GroupState::NoRows);
     EXPECT_EQ(summary.groups[1].state, GroupState::NoSupplyFits);
     EXPECT_EQ(summary.groups[2].state, GroupState::NoSupplyChosen);
-    const EquipmentSpecification spec = specifySite(site, groups);
-    ASSERT_EQ(spec.warnings.size(), 3);
-    EXPECT_TRUE(spec.warnings[0].startsWith(QStringLiteral("Группа 1 «Пусто»: в группе нет приборов")));
-    EXPECT_TRUE(spec.warnings[1].startsWith(QStringLiteral("Группа 2 «Много»: ни один источник питания")));
-    for (const SpecificationLine &line : spec.lines)
-        EXPECT_EQ(line.section, SpecificationSection::Devices);
+    const EquipmentList equipment = listSiteEquipment(site, groups);
+    ASSERT_EQ(equipment.warnings.size(), 3);
+    EXPECT_TRUE(equipment.warnings[0].startsWith(QStringLiteral("Группа 1 «Пусто»: в группе нет приборов")));
+    EXPECT_TRUE(equipment.warnings[1].startsWith(QStringLiteral("Группа 2 «Много»: ни один источник питания")));
+    for (const EquipmentLine &line : equipment.lines)
+        EXPECT_EQ(line.section, EquipmentSection::Devices);
 }
 
 TEST(SiteCalculation, BatterySetsOfEveryCatalogueCapacity)

@@ -68,7 +68,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(SiteDocumentsWindowTest, WorkbookHoldsTheSummarySpecificationAndEveryGroup)
+TEST_F(SiteDocumentsWindowTest, WorkbookHoldsTheSummaryEquipmentListAndEveryGroup)
 {
     openSite();
     const QString path = dir.filePath(QStringLiteral("школа.xlsx"));
@@ -76,7 +76,7 @@ TEST_F(SiteDocumentsWindowTest, WorkbookHoldsTheSummarySpecificationAndEveryGrou
     const std::optional<ReadSheet> summary = readBack(path, 0);
     ASSERT_TRUE(summary.has_value());
     EXPECT_EQ(summary->sheetNames,
-        (QStringList{SiteSummarySheetName, SiteSpecificationSheetName, groupSheetName(0, QStringLiteral("Этаж 1")),
+        (QStringList{SiteSummarySheetName, SiteEquipmentSheetName, groupSheetName(0, QStringLiteral("Этаж 1")),
             groupSheetName(1, QStringLiteral("Этаж 2"))}));
     // The chosen supply of the second group is named on the summary as the session names it.
     const QString supply = form->site().summary().groups[1].supplyName;
@@ -119,7 +119,7 @@ TEST_F(SiteDocumentsWindowTest, NotePdfNamesTheSiteAndEachGroup)
     for (const QString &expected : {QStringLiteral("Школа № 5"), QStringLiteral("12-2026-АПС"),
              QStringLiteral("Этаж 1"), QStringLiteral("Этаж 2"), form->site().summary().groups[1].supplyName})
         EXPECT_TRUE(text.contains(pdf::squeezed(expected))) << expected.toStdString();
-    // A title page, the summary and the specification, then a note of its own for each group.
+    // A title page, the summary and the equipment list, then a note of its own for each group.
     EXPECT_GT(pdf::pageCount(path), 3);
 }
 

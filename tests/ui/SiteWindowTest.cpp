@@ -1,5 +1,5 @@
 // A site in the window: the group list beside the panels and its commands from the keyboard,
-// the group on screen in today's panels, the summary and the specification as the session
+// the group on screen in today's panels, the summary and the equipment list as the session
 // figures them, a refused site file, and the document's questions for a site.
 
 #include "FormFixture.h"
@@ -191,7 +191,7 @@ TEST_F(SiteWindowTest, EverySiteControlHasANameAndAnAccessibleName)
     for (const char *name : {"ToolButtonSite", "SiteGroupsPanel", "SiteGroups", "SiteGroupAdd", "SiteGroupAddFiles",
              "SiteGroupDuplicate", "SiteGroupRemove", "SiteGroupRename", "SiteGroupUp", "SiteGroupDown",
              "SiteSummaryButton", "SiteSummaryDialog", "SiteName", "SiteDocumentCode", "SiteDesigner", "SiteTabs",
-             "SiteSummaryTable", "SiteSpecificationTable", "SiteSpecificationWarnings"})
+             "SiteSummaryTable", "SiteEquipmentTable", "SiteEquipmentWarnings"})
         controls.push_back(widget<QWidget>(name));
     for (QWidget *control : controls) {
         ASSERT_NE(control, nullptr);
@@ -394,7 +394,7 @@ TEST_F(SiteWindowTest, SummaryShowsTheSessionsFigures)
     EXPECT_TRUE(form->isWindowModified());
 }
 
-TEST_F(SiteWindowTest, SpecificationShowsTheSessionsLinesAndWarnings)
+TEST_F(SiteWindowTest, EquipmentListShowsTheSessionsLinesAndWarnings)
 {
     openSite(threeGroups());
     press(Qt::Key_Down);
@@ -404,17 +404,17 @@ TEST_F(SiteWindowTest, SpecificationShowsTheSessionsLinesAndWarnings)
 
     SiteSummaryView *view = openSummary();
     ASSERT_NE(view, nullptr);
-    const EquipmentSpecification specification = form->site().specification();
-    ASSERT_FALSE(specification.lines.empty());
-    QTableWidget *table = view->specificationTable();
-    EXPECT_EQ(table->columnCount(), specificationColumnTitles().size());
+    const EquipmentList equipment = form->site().equipment();
+    ASSERT_FALSE(equipment.lines.empty());
+    QTableWidget *table = view->equipmentTable();
+    EXPECT_EQ(table->columnCount(), equipmentColumnTitles().size());
     // Every line in order, each section under its title.
     int row = 0;
     bool first = true;
-    SpecificationSection section{};
-    for (const SpecificationLine &line : specification.lines) {
+    EquipmentSection section{};
+    for (const EquipmentLine &line : equipment.lines) {
         if (first || line.section != section) {
-            EXPECT_EQ(table->item(row, 0)->text(), specificationSectionTitle(line.section));
+            EXPECT_EQ(table->item(row, 0)->text(), equipmentSectionTitle(line.section));
             EXPECT_EQ(table->columnSpan(row, 0), table->columnCount());
             ++row;
             section = line.section;
@@ -430,18 +430,18 @@ TEST_F(SiteWindowTest, SpecificationShowsTheSessionsLinesAndWarnings)
     }
     EXPECT_EQ(table->rowCount(), row);
     // Two groups have no supply: each is named in a warning under the table.
-    EXPECT_EQ(specification.warnings.size(), 2);
-    auto *warnings = view->findChild<QLabel *>(QStringLiteral("SiteSpecificationWarnings"));
+    EXPECT_EQ(equipment.warnings.size(), 2);
+    auto *warnings = view->findChild<QLabel *>(QStringLiteral("SiteEquipmentWarnings"));
     ASSERT_NE(warnings, nullptr);
-    EXPECT_EQ(warnings->text(), specification.warnings.join(QLatin1Char('\n')));
+    EXPECT_EQ(warnings->text(), equipment.warnings.join(QLatin1Char('\n')));
 
     // The open view follows the site: a supply chosen for the first group leaves one warning.
     press(Qt::Key_Home);
     activate();
     QTest::keyClick(form.get(), Qt::Key_F9);
     form->ChkRIP(0);
-    EXPECT_EQ(warnings->text(), form->site().specification().warnings.join(QLatin1Char('\n')));
-    EXPECT_EQ(form->site().specification().warnings.size(), 1);
+    EXPECT_EQ(warnings->text(), form->site().equipment().warnings.join(QLatin1Char('\n')));
+    EXPECT_EQ(form->site().equipment().warnings.size(), 1);
 }
 
 TEST_F(SiteWindowTest, RefusedSiteFileLeavesTheWindowAsItWas)

@@ -1,5 +1,5 @@
 // site, site-add, site-export: a site file without the window — its groups' budgets, summary and
-// specification; project files added as groups; a group written back as a project file.
+// equipment list; project files added as groups; a group written back as a project file.
 
 #include "CliBudgetJson.h"
 #include "CliCommands.h"
@@ -129,17 +129,17 @@ void writeSummaryJson(JsonWriter &json, const SiteSummary &summary)
     json.endObject();
 }
 
-void writeSpecificationJson(JsonWriter &json, const EquipmentSpecification &spec)
+void writeEquipmentJson(JsonWriter &json, const EquipmentList &equipment)
 {
     json.beginObject();
     json.key(u"lines");
     json.beginArray();
-    for (const SpecificationLine &line : spec.lines) {
+    for (const EquipmentLine &line : equipment.lines) {
         json.beginObject();
         json.key(u"position");
         json.value(line.position);
         json.key(u"section");
-        json.value(specificationSectionTitle(line.section));
+        json.value(equipmentSectionTitle(line.section));
         const std::pair<QStringView, const QString &> texts[] = {
             {u"name", line.name},
             {u"type", line.type},
@@ -159,7 +159,7 @@ void writeSpecificationJson(JsonWriter &json, const EquipmentSpecification &spec
     json.endArray();
     json.key(u"warnings");
     json.beginArray();
-    for (const QString &warning : spec.warnings)
+    for (const QString &warning : equipment.warnings)
         json.value(warning);
     json.endArray();
     json.endObject();
@@ -188,8 +188,8 @@ void printSiteJson(CliContext &context, const Site &site, const std::vector<Calc
     json.endArray();
     json.key(u"summary");
     writeSummaryJson(json, summarizeSite(site, groups));
-    json.key(u"specification");
-    writeSpecificationJson(json, specifySite(site, groups));
+    json.key(u"equipment");
+    writeEquipmentJson(json, listSiteEquipment(site, groups));
     json.endObject();
     context.out << json.text();
 }
@@ -216,12 +216,12 @@ void printSiteText(CliContext &context, const Site &site, const std::vector<Calc
     out << "Итого: тепловыделение " << formatFixed(summary.heatStandby, 2, sep) << " / "
         << formatFixed(summary.heatAlarm, 2, sep) << " Вт, мощность от сети "
         << formatFixed(summary.mainsStandby, 2, sep) << " / " << formatFixed(summary.mainsAlarm, 2, sep) << " В·А\n";
-    const EquipmentSpecification spec = specifySite(site, groups);
+    const EquipmentList equipment = listSiteEquipment(site, groups);
     out << "Спецификация:\n";
-    for (const SpecificationLine &line : spec.lines)
+    for (const EquipmentLine &line : equipment.lines)
         out << "  " << line.position << '\t' << terminalText(line.name) << '\t' << terminalText(line.type) << '\t'
             << line.quantity << ' ' << line.unit << '\t' << line.note << '\n';
-    for (const QString &warning : spec.warnings)
+    for (const QString &warning : equipment.warnings)
         out << "Внимание: " << terminalText(warning) << '\n';
 }
 
